@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Package assets (read-only, under the assets folder) and the writable
+// documents folder. The host and tests choose both folders.
+class CFileUtils {
+public:
+    static CFileUtils* getInstance();
+
+    void setAssetsRoot(const std::string& folder);
+    const std::string& getAssetsRoot() const { return m_AssetsRoot; }
+    void setDocumentsPath(const std::string& folder); // stored with a trailing '/'
+    const std::string& getDocumentsPath() const { return m_DocumentsPath; }
+
+    // An asset name ("uieditor/x.json") or an absolute path.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    // The whole file; false when it cannot be read.
+    bool getFileData(const std::string& name, std::vector<uint8_t>& out) const;
+    std::string getStringFromFile(const std::string& name) const;
+
+private:
+    std::string m_AssetsRoot;
+    std::string m_DocumentsPath;
+};
