@@ -1,0 +1,14 @@
+#include "net/CHttpResponse.h"
+
+#include "net/CHttpRequest.h"
+
+CHttpResponse* CHttpResponse::create(CHttpRequest* request)
+{
+    return vcCreate<CHttpResponse>(request);
+}
+
+bool CHttpResponse::init(CHttpRequest* request)
+{
+    m_Request = CRefHolder<CHttpRequest>(request);
+    return true;
+}

@@ -1,0 +1,273 @@
+#include "app/CGameApp.h"
+
+#include "app/CGateBridge.h"
+#include "audio/CAudioEngine.h"
+#include "base/CClock.h"
+#include "base/CLog.h"
+#include "kit/CGameSound.h"
+#include "kit/CUtility.h"
+#include "main/CGameMain.h"
+#include "net/CHttpClient.h"
+#include "net/CNetworkManager.h"
+#include "net/CUserInfo.h"
+#include "scene/CDirector.h"
+#include "scene/CScene.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const float kDesignWidth = 640.0f;
+const double kFrameInterval = 1.0 / 30;
+const float kSceneFadeSeconds = 0.3f;
+const float kPurchaseReportDelay = 0.3f;
+const float kAdvertisementReplayDelay = 0.5f;
+const float kAdvertisementRetryDelay = 0.3f;
+const int kErrorCodeClose = 0x6000;
+
+// The local notifications the status bar sets: HP, energy and power full,
+// and the come-back reminders after 3, 7 and 30 days.
+const int kLocalNotificationIds[] = {256, 257, 258, 272, 273, 274};
+
+} // namespace
+
+CGameApp* CGameApp::s_Instance = nullptr;
+
+CGameApp::CGameApp()
+    : m_Option(),
+      m_Latitude(),
+      m_Longitude(),
+      m_GameScene(kSceneNone),
+      m_NetworkManager(nullptr),
+      m_isPurchasing(false),
+      m_isBackground(false),
+      m_isForegroundHandled(false),
+      m_AndroidIABStatus(0),
+      m_AndroidADStatus(-1),
+      m_TipIndex(0),
+      m_BackgroundTime(0)
+{
+    s_Instance = this;
+}
+
+CGameApp::~CGameApp()
+{
+    if (m_NetworkManager != nullptr) {
+        m_NetworkManager->release();
+        m_NetworkManager = nullptr;
+    }
+    CHttpClient::destroyInstance();
+    CAudioEngine::getInstance()->end();
+    if (s_Instance == this)
+        s_Instance = nullptr;
+}
+
+CGameApp* CGameApp::getInstance()
+{
+    return s_Instance;
+}
+
+bool CGameApp::applicationDidFinishLaunching()
+{
+    s_Instance = this;
+    // The host has already given the director the window (its size in
+    // pixels); there is no separate view object to hand over.
+    CDirector* director = CDirector::getInstance();
+
+    // Every screen is laid out for a 640-wide design; the height follows the
+    // window's aspect and the screens shift by it.
+    const CSize& window = director->getWindowSizeInPixels();
+    const float height = window.width > 0 ? kDesignWidth * window.height / window.width : kDesignWidth;
+    director->setDesignResolutionSize(kDesignWidth, height, CDirector::CResolutionPolicy::EXACT_FIT);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(kFrameInterval);
+
+    CUtility::loadOption(&m_Option);
+
+    std::memset(m_Latitude, 0, sizeof(m_Latitude));
+    std::memset(m_Longitude, 0, sizeof(m_Longitude));
+    GateLocation(m_Latitude, m_Longitude);
+
+    m_NetworkManager = CNetworkManager::create();
+    if (m_NetworkManager != nullptr)
+        m_NetworkManager->retain();
+
+    director->runWithScene(createTitleScene());
+    return true;
+}
+
+void CGameApp::applicationDidEnterBackground()
+{
+    m_isBackground = true;
+    m_isForegroundHandled = false;
+    m_BackgroundTime = static_cast<int32_t>(CClock::now());
+    CDirector::getInstance()->stopAnimation();
+    CAudioEngine::getInstance()->pauseBackgroundMusic();
+}
+
+void CGameApp::applicationWillEnterForeground()
+{
+    m_isBackground = false;
+    for (int id : kLocalNotificationIds)
+        GateRemoveLocalNotification(id);
+
+    // Signed and 64-bit: a clock set back gives a negative time away, which
+    // counts as a long absence like the -1 of no recorded time.
+    const int64_t timeAway = m_BackgroundTime > 0 ? CClock::now() - static_cast<int64_t>(m_BackgroundTime) : -1;
+
+    CDirector::getInstance()->startAnimation();
+    CAudioEngine::getInstance()->resumeBackgroundMusic();
+
+    switch (m_GameScene) {
+    case kSceneMain: {
+        CGameMain* main = CGameMain::getInstance();
+        if (main == nullptr)
+            return;
+        if (m_isPurchasing) {
+            // The store's answer is shown however long the absence; the
+            // purchase must not be lost to a new login.
+            main->setWillEnterForeground(timeAway);
+            main->scheduleOnce(this, &CGameApp::setIABErrorMessage, kPurchaseReportDelay);
+        } else if (m_isForegroundHandled) {
+            // This return has been acted on already.
+        } else if (timeAway >= 0 && timeAway <= kShortAbsenceSeconds) {
+            main->setWillEnterForeground(timeAway);
+            if (m_NetworkManager != nullptr)
+                m_NetworkManager->RequestUserAbilityValueForGameWithoutMission();
+            main->scheduleOnce(this, &CGameApp::setADErrorMessage, kAdvertisementReplayDelay);
+            m_isForegroundHandled = true;
+        } else {
+            if (main->m_FrameUserInfo != nullptr)
+                main->m_FrameUserInfo->unscheduleAllSelectors();
+            main->m_isLeaving = true;
+            replaceWithNewLoadingScene();
+            m_isForegroundHandled = true;
+        }
+        break;
+    }
+    case kSceneLoading:
+        // A login interrupted by the background starts over, however short
+        // the absence.
+        if (!m_isForegroundHandled) {
+            replaceWithNewLoadingScene();
+            m_isForegroundHandled = true;
+        }
+        break;
+    default:
+        // The title (and nothing yet) simply resumes.
+        break;
+    }
+}
+
+void CGameApp::setIABErrorMessage(float /*dt*/)
+{
+    const char* text = nullptr;
+    switch (m_AndroidIABStatus) {
+    case 10:
+    case 20:
+        text = getGemShopText(89);
+        break;
+    case 30:
+        text = getGemShopText(90);
+        break;
+    case 40:
+        text = getGemShopText(91);
+        break;
+    default:
+        return;
+    }
+    if (m_GameScene != kSceneMain || CGameMain::getInstance() == nullptr)
+        return;
+    m_AndroidIABStatus = 0;
+    CGameMain::getInstance()->setLoading(false);
+    CGameMain::getInstance()->setErrorMessage(text, kErrorCodeClose, nullptr);
+}
+
+void CGameApp::setADErrorMessage(float /*dt*/)
+{
+    char line[128];
+    std::snprintf(line, sizeof(line), "setADErrorMessage status %d background %s scene %d",
+                  static_cast<int>(m_AndroidADStatus), m_isBackground ? "true" : "false",
+                  static_cast<int>(m_GameScene));
+    CLog::write(line);
+
+    CGameMain* main = CGameMain::getInstance();
+    if (m_GameScene != kSceneMain || main == nullptr)
+        return;
+    if (m_isBackground) {
+        // Back in the background before the replay: look again in 0.3 s, so
+        // that the result is acted on only once the player is back.
+        main->scheduleOnce(this, &CGameApp::setADErrorMessage, kAdvertisementRetryDelay);
+        return;
+    }
+    const int status = m_AndroidADStatus;
+    switch (status) {
+    case 0:
+    case 1:
+    case 2:
+        m_AndroidADStatus = -1;
+        requestFreeCharge(status);
+        break;
+    case 100:
+    case 101:
+    case 102:
+        m_AndroidADStatus = -1;
+        main->setLoading(false);
+        main->setOneTimeMessage(getGlobalText(150 + status - 100));
+        break;
+    case 1000:
+        m_AndroidADStatus = -1;
+        main->setLoading(false);
+        break;
+    default:
+        return;
+    }
+    CGameSound::resumeBGM();
+}
+
+const char* CGameApp::getGemShopText(int /*item*/)
+{
+    // The gem shop screen and its table of server texts arrive with the
+    // shops; until then there is no screen that could have launched a purchase.
+    return "";
+}
+
+int CGameApp::getGemShopPurchaseItem()
+{
+    // The gem shop's row under purchase arrives with the shops (see above).
+    return -1;
+}
+
+void CGameApp::requestFreeCharge(int /*kind*/)
+{
+    // The free HP, energy and power charge requests arrive with the charge
+    // popups; the advertisement result is consumed here until then.
+}
+
+const char* CGameApp::getGlobalText(int item)
+{
+    CGameMain* main = CGameMain::getInstance();
+    if (main == nullptr || main->m_UserInfo == nullptr)
+        return "";
+    return main->m_UserInfo->getText(item);
+}
+
+void CGameApp::replaceWithNewLoadingScene()
+{
+    CScene* scene = createLoadingScene();
+    if (scene != nullptr)
+        CDirector::getInstance()->replaceSceneWithFade(scene, kSceneFadeSeconds);
+}
+
+CScene* CGameApp::createLoadingScene()
+{
+    // Stands in for the loading scene (CGameLoading::scene), a later addition.
+    return CScene::create();
+}
+
+CScene* CGameApp::createTitleScene()
+{
+    // Stands in for the title scene (CGameTitle::scene), a later addition.
+    return CScene::create();
+}

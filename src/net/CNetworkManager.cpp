@@ -1,0 +1,261 @@
+// The network manager itself: creation, the request envelopes of the game
+// and gate servers, and the reply check every handler starts with.
+#include "net/CNetworkManager.h"
+
+#include "app/CGameApp.h"
+#include "base/CClock.h"
+#include "base/CSettings.h"
+#include "kit/CUtility.h"
+#include "main/CGameMain.h"
+#include "net/CReplyReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The network-error texts by language index 0..14.
+const char* const __error_network[15] = {
+    "Network Error!!\nPlease connect to the internet and try again.\n(%s)",
+    "Network Error!!\nPlease connect to the internet and try again.\n(%s)",
+    "Network Error!!\nPlease connect to the internet and try again.\n(%s)",
+    "Network Error!!\nPlease connect to the internet and try again.\n(%s)",
+    "Network Error!!\nPlease connect to the internet and try again.\n(%s)",
+    "Network Error!!\nPlease connect to the internet and try again.\n(%s)",
+    "Network Error!!\nPlease connect to the internet and try again.\n(%s)",
+    "Network Error!!\nPlease connect to the internet and try again.\n(%s)",
+    "Network Error!!\nPlease connect to the internet and try again.\n(%s)",
+    "Network Error!!\nPlease connect to the internet and try again.\n(%s)",
+    "Erro de rede.\nReconecte-se \xC3\xA0 internet e tente novamente.\n(%s)",
+    "Network Error!!\nPlease connect to the internet and try again.\n(%s)",
+    "Network Error!!\nPlease connect to the internet and try again.\n(%s)",
+    "Network Error!!\nPlease connect to the internet and try again.\n(%s)",
+    "Network Error!!\nPlease connect to the internet and try again.\n(%s)",
+};
+
+const char* const kGatePath = "/index_public.php";
+
+// Hides the loading layer and opens the error box, when the main scene is
+// there to show them.
+void showReplyError(const char* text, int code)
+{
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->setLoading(false);
+        main->setErrorMessage(text, code, nullptr);
+    }
+}
+
+} // namespace
+
+CNetworkManager* CNetworkManager::create()
+{
+    return vcCreate<CNetworkManager>();
+}
+
+bool CNetworkManager::init()
+{
+    if (!CNode::init()) {
+        return false;
+    }
+    m_Stats = -1;
+    memset(m_Domain, 0, sizeof(m_Domain));
+    memset(m_Message, 0, sizeof(m_Message));
+    memset(m_UpdateUrl, 0, sizeof(m_UpdateUrl));
+    m_AttackReply = nullptr;
+    return true;
+}
+
+void CNetworkManager::onExit()
+{
+    CNode::onExit();
+    unscheduleAllSelectors();
+    delete m_AttackReply;
+    m_AttackReply = nullptr;
+}
+
+CNetworkManager::~CNetworkManager()
+{
+    // Never on the stage, so the kept attack reply would otherwise outlive us.
+    delete m_AttackReply;
+}
+
+int CNetworkManager::currentLanguage()
+{
+    CGameApp* app = CGameApp::getInstance();
+    return app ? app->m_Option.language : 0;
+}
+
+std::string CNetworkManager::formatText(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int length = vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length));
+        vsnprintf(text.data(), text.size() + 1, format, again);
+    }
+    va_end(again);
+    return text;
+}
+
+std::string CNetworkManager::getNetworkErrorText(int language, const char* detail)
+{
+    const char* format = __error_network[(language >= 0 && language < 15) ? language : 0];
+    const char* filling = detail ? detail : "";
+    // The format has one "%s" and nothing else to fill.
+    const char* mark = strstr(format, "%s");
+    std::string text(format, mark - format);
+    text += filling;
+    text += mark + 2;
+    return text;
+}
+
+void CNetworkManager::setRequestBody(CHttpRequest* request, const char* query)
+{
+    char* encoded = CUtility::URLEncoder(CUtility::AES256ECB_BASE64_Encoding(query));
+    std::string body = "code=";
+    if (encoded) {
+        body += encoded;
+        free(encoded);
+    }
+    request->setRequestData(body.data(), body.size());
+}
+
+CHttpRequest* CNetworkManager::newGameServerRequest(const char* path, const char* query, const char* tag, bool stamp)
+{
+    CHttpRequest* request = CHttpRequest::create();
+    if (!request) {
+        return nullptr;
+    }
+    char url[512];
+    snprintf(url, sizeof(url), "http://%s:%d%s", m_Domain, m_Port, path ? path : "");
+    request->setUrl(url);
+
+    // Polls send without the stamp, so that they do not count as the
+    // player's activity for the idle rule.
+    CGameApp* app = CGameApp::getInstance();
+    if (stamp && app && app->m_GameScene == 30) {
+        if (CGameMain* main = CGameMain::getInstance()) {
+            main->m_LastActivityTime = CClock::now();
+        }
+    }
+
+    request->setRequestType(query ? CHttpRequest::EType::POST : CHttpRequest::EType::GET);
+    if (query) {
+        setRequestBody(request, query);
+    }
+    if (tag) {
+        request->setTag(tag);
+    }
+    return request;
+}
+
+CHttpRequest* CNetworkManager::newGateServerRequest(const char* query)
+{
+    CHttpRequest* request = CHttpRequest::create();
+    if (!request) {
+        return nullptr;
+    }
+    std::string url = "http://" + CSettings::getInstance()->m_GateHost + ":" + std::to_string(m_GatePort) + kGatePath;
+    request->setUrl(url);
+    request->setRequestType(CHttpRequest::EType::POST);
+    setRequestBody(request, query ? query : "");
+    return request;
+}
+
+void CNetworkManager::sendRequest(CHttpRequest* request)
+{
+    CHttpClient* client = CHttpClient::getInstance();
+    client->setTimeoutForConnect(kTimeoutSeconds);
+    client->setTimeoutForRead(kTimeoutSeconds);
+    client->send(request);
+}
+
+tinyxml2::XMLDocument* CNetworkManager::getXMLDocument(CHttpResponse* response, bool show, bool /*unused*/)
+{
+    std::string detail;
+    tinyxml2::XMLDocument* doc = nullptr;
+    if (!response || !response->isSucceed()) {
+        detail = "request response failed.";
+    } else if (response->getResponseCode() != 200) {
+        detail = "status codes : " + std::to_string(response->getResponseCode());
+    } else {
+        const std::vector<char>* body = response->getResponseData();
+        doc = body->empty() ? nullptr : CUtility::ReadServerXML(body->data(), body->size());
+        if (!doc) {
+            detail = "XML Parsing Failed.";
+        }
+    }
+    if (!doc && show) {
+        showReplyError(getNetworkErrorText(currentLanguage(), detail.c_str()).c_str(), kErrorCodeNetwork);
+    }
+    return doc;
+}
+
+tinyxml2::XMLDocument* CNetworkManager::getReplyDocument(CHttpResponse* response, tinyxml2::XMLElement** rootOut)
+{
+    if (rootOut) {
+        *rootOut = nullptr;
+    }
+    tinyxml2::XMLDocument* doc = getXMLDocument(response, true, false);
+    if (!doc) {
+        return nullptr;
+    }
+    tinyxml2::XMLElement* root = doc->RootElement();
+    if (!root) {
+        delete doc;
+        showReplyError(getNetworkErrorText(currentLanguage(), "can't find XML root element.").c_str(),
+                       kErrorCodeNetwork);
+        return nullptr;
+    }
+    // Only the first `error` element counts.
+    const tinyxml2::XMLElement* error = root->FirstChildElement("error");
+    if (!error) {
+        delete doc;
+        showReplyError("can't find XML result code.", kErrorCodeNetwork);
+        return nullptr;
+    }
+    int code = CReplyReader::intAttribute(error, "code");
+    if (code != 0) {
+        // The server's message goes to the box as a plain text; copy it out
+        // of the document before the document goes.
+        std::string message = CReplyReader::textAttribute(error, "message");
+        delete doc;
+        showReplyError(message.c_str(), code);
+        return nullptr;
+    }
+    if (rootOut) {
+        *rootOut = root;
+    }
+    return doc;
+}
+
+void CNetworkManager::finishScreenReply(CHttpResponse* response)
+{
+    tinyxml2::XMLDocument* doc = getReplyDocument(response);
+    if (!doc) {
+        return;
+    }
+    delete doc;
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->setLoading(false);
+    }
+}
+
+void CNetworkManager::sendScreenRequest(const char* path, const char* query,
+                                        void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*))
+{
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->setLoading(true);
+    }
+    GameServerSend(path, query, nullptr, this, handler, true);
+}

@@ -1,0 +1,287 @@
+// The requests the shell sends to the scripts of the later screens: monsters
+// and auction, shops, bank, buildings, own information, mailbox, settings,
+// rankings and guild. Each screen's reply builds that screen when the screen
+// exists; until then its handler runs the reply check and hides the loading
+// layer, so that the game is never left locked behind it.
+#include "net/CNetworkManager.h"
+
+#include "app/CGameApp.h"
+#include "base/CClock.h"
+#include "kit/CUtility.h"
+#include "main/CGameMain.h"
+#include "net/CReplyReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char* const kMonsterPath = "/monster_dev.php";
+const char* const kAuctionPath = "/auction.php";
+const char* const kShopPath = "/shop.php";
+const char* const kBankPath = "/bank.php";
+const char* const kBuildingPath = "/building.php";
+const char* const kUserInfoPath = "/userinfo.php";
+const char* const kNewsPath = "/news.php";
+const char* const kSettingPath = "/setting.php";
+const char* const kRankingPath = "/ranking.php";
+const char* const kGuildPath = "/guild.php";
+
+// The currency of the gem shop's prices and purchases.
+const int kGemCurrency = 1;
+// The mailbox poll's idle rule: no activity for this long logs the player out.
+const int64_t kIdleSeconds = 300;
+
+} // namespace
+
+// ---- Monsters and auction ----------------------------------------------------
+
+void CNetworkManager::RequestMonsterNormalGetList(int grade)
+{
+    char query[96];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=0&mode=0&grade=%d", currentLanguage(), m_Uid, grade);
+    sendScreenRequest(kMonsterPath, query, &CNetworkManager::CallbackMonsterNormalGetList);
+}
+
+void CNetworkManager::CallbackMonsterNormalGetList(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The normal-monster screen (CGameMonsterNormal) is built here.
+    finishScreenReply(response);
+}
+
+void CNetworkManager::RequestMonsterCombinationList(bool keepScroll)
+{
+    m_isKeepScroll = keepScroll;
+    char query[96];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=0", currentLanguage(), m_Uid);
+    sendScreenRequest(kMonsterPath, query, &CNetworkManager::CallbackMonsterCombinationList);
+}
+
+void CNetworkManager::CallbackMonsterCombinationList(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The combination screen (CGameMonsterCombination) is built here.
+    finishScreenReply(response);
+}
+
+void CNetworkManager::RequestMonsterReinforcementList(bool keepScroll)
+{
+    m_isKeepScroll = keepScroll;
+    char query[96];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=0", currentLanguage(), m_Uid);
+    sendScreenRequest(kMonsterPath, query, &CNetworkManager::CallbackMonsterReinforcementList);
+}
+
+void CNetworkManager::CallbackMonsterReinforcementList(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The reinforcement screen (CGameMonsterReinforcement) is built here.
+    finishScreenReply(response);
+}
+
+void CNetworkManager::RequestAuctionSearch(int sg2, int sg3, int sg4, int sg5, int sg6, int sg7, int sa1, int sa2,
+                                           int sa3, int sa4, int sa5, int page, int sort)
+{
+    char query[384];
+    snprintf(query, sizeof(query),
+             "lang=%d&uid=%d&toptab=0&mode=0&sg2=%d&sg3=%d&sg4=%d&sg5=%d&sg6=%d&sg7=%d"
+             "&sa1=%d&sa2=%d&sa3=%d&sa4=%d&sa5=%d&page=%d&sort=%d",
+             currentLanguage(), m_Uid, sg2, sg3, sg4, sg5, sg6, sg7, sa1, sa2, sa3, sa4, sa5, page, sort);
+    sendScreenRequest(kAuctionPath, query, &CNetworkManager::CallbackAuctionSearch);
+}
+
+void CNetworkManager::CallbackAuctionSearch(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The auction search screen (CGameAuctionSearch) is built here.
+    finishScreenReply(response);
+}
+
+// ---- Shops, bank, buildings, own information -----------------------------------
+
+void CNetworkManager::RequestShopItem(int page, bool refresh, int focus)
+{
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->m_isShopListRefresh = refresh;
+    }
+    m_ShopFocusItem = focus;
+    char query[96];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=0&page=%d&mode=0&os=2", currentLanguage(), m_Uid, page);
+    sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopItem);
+}
+
+void CNetworkManager::CallbackShopItem(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The item shop (CGameShopItem) is built here.
+    finishScreenReply(response);
+}
+
+void CNetworkManager::RequestShopGem(bool refresh)
+{
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->m_isShopListRefresh = refresh;
+    }
+    char query[96];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=1&mode=0&currency=%d", currentLanguage(), m_Uid,
+             kGemCurrency);
+    sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopGem);
+}
+
+void CNetworkManager::CallbackShopGem(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The gem shop (CGameShopGem) is built here.
+    finishScreenReply(response);
+}
+
+void CNetworkManager::RequestShopGemBuy(int itemdbidx, const char* signedData, const char* signature)
+{
+    // The store's signed purchase data travels percent-encoded inside the
+    // query, which is then enciphered like any other.
+    char* data = CUtility::URLEncoder(signedData ? signedData : "");
+    char* sign = CUtility::URLEncoder(signature ? signature : "");
+    std::string query = formatText("lang=%d&uid=%d&toptab=1&mode=1&itemdbidx=%d&os=2&currency=%d"
+                                   "&android_signed_data=%s&android_signature=%s",
+                                   currentLanguage(), m_Uid, itemdbidx, kGemCurrency, data ? data : "",
+                                   sign ? sign : "");
+    free(data);
+    free(sign);
+    sendScreenRequest(kShopPath, query.c_str(), &CNetworkManager::CallbackShopGemBuy);
+}
+
+void CNetworkManager::CallbackShopGemBuy(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The purchase has come back, whatever it says: no longer under way.
+    if (CGameApp* app = CGameApp::getInstance()) {
+        app->m_isPurchasing = false;
+    }
+    // The gem shop's purchase result (credit, "ia.tmp", result popup) is built here.
+    finishScreenReply(response);
+}
+
+void CNetworkManager::RequestBank()
+{
+    char query[64];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0", currentLanguage(), m_Uid);
+    sendScreenRequest(kBankPath, query, &CNetworkManager::CallbackBank);
+}
+
+void CNetworkManager::CallbackBank(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The bank screen (CGameBank) is built here.
+    finishScreenReply(response);
+}
+
+void CNetworkManager::RequestBuildingList(int type)
+{
+    char query[96];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0&type=%d", currentLanguage(), m_Uid, type);
+    sendScreenRequest(kBuildingPath, query, &CNetworkManager::CallbackBuildingList);
+}
+
+void CNetworkManager::CallbackBuildingList(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The building screen (CGameBuilding) is built here.
+    finishScreenReply(response);
+}
+
+void CNetworkManager::RequestMyInformation(int toptab, bool keepScroll)
+{
+    m_isKeepScroll = keepScroll;
+    char query[96];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0&toptab=%d", currentLanguage(), m_Uid, toptab);
+    sendScreenRequest(kUserInfoPath, query, &CNetworkManager::CallbackMyInformation);
+}
+
+void CNetworkManager::CallbackMyInformation(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The player's own information screen (CGameMyInformation) is built here.
+    finishScreenReply(response);
+}
+
+// ---- Guild, rankings, mailbox, settings -------------------------------------------
+
+void CNetworkManager::RequestNewsList(int tab, int page)
+{
+    char query[96];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=1&tab=%d&page=%d", currentLanguage(), m_Uid, tab, page);
+    sendScreenRequest(kNewsPath, query, &CNetworkManager::CallbackNewsList);
+}
+
+void CNetworkManager::CallbackNewsList(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The mailbox (CGameNews) is built here.
+    finishScreenReply(response);
+}
+
+void CNetworkManager::RequestSettingOption()
+{
+    char query[64];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=0&mode=0", currentLanguage(), m_Uid);
+    sendScreenRequest(kSettingPath, query, &CNetworkManager::CallbackSettingOption);
+}
+
+void CNetworkManager::CallbackSettingOption(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The options screen (CGameSettingOption) is built here.
+    finishScreenReply(response);
+}
+
+void CNetworkManager::RequestNewsCheckNew()
+{
+    // The mailbox poll: no loading layer, and no stamp, so that polling does
+    // not count as the player's activity.
+    char query[64];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0", currentLanguage(), m_Uid);
+    GameServerSend(kNewsPath, query, nullptr, this, &CNetworkManager::CallbackNewsCheckNew, false);
+}
+
+void CNetworkManager::CallbackNewsCheckNew(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // Silent on every failure, and then no further poll is scheduled.
+    tinyxml2::XMLDocument* doc = getXMLDocument(response, false, false);
+    if (!doc) {
+        return;
+    }
+    const tinyxml2::XMLElement* root = doc->RootElement();
+    CGameApp* app = CGameApp::getInstance();
+    CGameMain* main = CGameMain::getInstance();
+    if (root && main && app && app->m_GameScene == 30) {
+        // Idle logout: a player away from the controls for more than five
+        // minutes is sent back to the login.
+        const tinyxml2::XMLElement* idle = root->FirstChildElement("longtime_idle_message");
+        const char* idleText = CReplyReader::text(idle);
+        if (idleText[0] != '\0' && main->m_LastActivityTime < CClock::now() - kIdleSeconds) {
+            main->setErrorMessage(idleText, kErrorCodeNetwork, nullptr);
+            main->m_isIdleLogout = true;
+        }
+        // The counts, announcements, town weather and the next poll go to the
+        // status bar and the town (CFrameUserInfo, CGameMainBackground) here.
+    }
+    delete doc;
+}
+
+void CNetworkManager::RequestRanking()
+{
+    char query[64];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0", currentLanguage(), m_Uid);
+    sendScreenRequest(kRankingPath, query, &CNetworkManager::CallbackRanking);
+}
+
+void CNetworkManager::CallbackRanking(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The player ranking (CGameRanking) is built here.
+    finishScreenReply(response);
+}
+
+void CNetworkManager::RequestGuildGateway()
+{
+    char query[64];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=10&mode=0", currentLanguage(), m_Uid);
+    sendScreenRequest(kGuildPath, query, &CNetworkManager::CallbackGuildGateway);
+}
+
+void CNetworkManager::CallbackGuildGateway(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The clan join list or the clan chat (CGameGuildJoin, CGameGuildChat) is asked for here.
+    finishScreenReply(response);
+}

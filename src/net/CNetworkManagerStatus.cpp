@@ -1,0 +1,141 @@
+// The player status requests and their replies, which build and refresh the
+// player record.
+#include "net/CNetworkManager.h"
+
+#include "app/CGameApp.h"
+#include "base/CClock.h"
+#include "kit/CUtility.h"
+#include "main/CGameMain.h"
+#include "net/CReplyReader.h"
+#include "net/CUserInfo.h"
+
+#include <tinyxml2.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char* const kStatusPath = "/user_ability_value_dev.php";
+
+// The nine notification switches of the status entry, in options words 10..18.
+const char* const kPushSwitches[9] = {
+    "push_damage",  "push_reward",  "push_clan_event", "push_boss_summon", "push_friend_support",
+    "push_dummy0",  "push_dummy1",  "push_dummy2",     "push_dummy3",
+};
+
+} // namespace
+
+void CNetworkManager::sendUserAbilityValue(int language,
+                                           void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*))
+{
+    char query[64];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d", language, m_Uid);
+    GameServerSend(kStatusPath, query, nullptr, this, handler, true);
+}
+
+void CNetworkManager::RequestUserAbilityValueForLogin(int language)
+{
+    sendUserAbilityValue(language, &CNetworkManager::CallbackUserAbilityValueForLogin);
+}
+
+void CNetworkManager::RequestUserAbilityValueForGame()
+{
+    sendUserAbilityValue(currentLanguage(), &CNetworkManager::CallbackUserAbilityValueForGame);
+}
+
+void CNetworkManager::RequestUserAbilityValueForGameWithoutMission()
+{
+    sendUserAbilityValue(currentLanguage(), &CNetworkManager::CallbackUserAbilityValueForGameWithoutMission);
+}
+
+tinyxml2::XMLDocument* CNetworkManager::getStatusDocument(CHttpResponse* response)
+{
+    if (!response || !response->isSucceed() || response->getResponseCode() != 200) {
+        return nullptr;
+    }
+    const std::vector<char>* body = response->getResponseData();
+    tinyxml2::XMLDocument* doc = body->empty() ? nullptr : CUtility::ReadServerXML(body->data(), body->size());
+    if (doc && !doc->RootElement()) {
+        delete doc;
+        return nullptr;
+    }
+    return doc;
+}
+
+void CNetworkManager::CallbackUserAbilityValueForLogin(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    tinyxml2::XMLDocument* doc = getStatusDocument(response);
+    if (!doc) {
+        handOverToLoading(ELoadingStep::UserAbilityValue, true, nullptr);
+        return;
+    }
+    const tinyxml2::XMLElement* root = doc->RootElement();
+    // Any `error` element with a positive code fails the login, not only the
+    // first one.
+    for (const tinyxml2::XMLElement* e = root->FirstChildElement("error"); e; e = e->NextSiblingElement("error")) {
+        if (CReplyReader::intAttribute(e, "code") > 0) {
+            delete doc;
+            handOverToLoading(ELoadingStep::UserAbilityValue, true, nullptr);
+            return;
+        }
+    }
+
+    CUserInfo* info = CUserInfo::create();
+    info->readLoginReply(root);
+
+    // The server's notification switches live in the options record, in
+    // memory only: the options file keeps the player's own choices.
+    if (CGameApp* app = CGameApp::getInstance()) {
+        const tinyxml2::XMLElement* entry = root->FirstChildElement("entry");
+        for (int i = 0; i < 9; ++i) {
+            app->m_Option.setWord(10 + i, CReplyReader::intAttribute(entry, kPushSwitches[i]));
+        }
+    }
+
+    const int64_t now = CClock::now();
+    m_StatusLoadTime = static_cast<int32_t>(now);
+    info->interstitial_last_time = static_cast<int32_t>(now);
+    delete doc;
+    handOverToLoading(ELoadingStep::UserAbilityValue, info->level < 1, info);
+}
+
+void CNetworkManager::CallbackUserAbilityValueForGame(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // Silent on every failure; the `error` element is not looked at.
+    tinyxml2::XMLDocument* doc = getStatusDocument(response);
+    if (!doc) {
+        return;
+    }
+    const tinyxml2::XMLElement* entry = doc->RootElement()->FirstChildElement("entry");
+    CGameMain* main = CGameMain::getInstance();
+    // A reply without an entry carries no status: the record stays as it was.
+    if (entry && main && main->m_UserInfo) {
+        main->m_UserInfo->readStatusEntry(entry);
+        m_StatusLoadTime = static_cast<int32_t>(CClock::now());
+        refreshStatusBar(true);
+    }
+    delete doc;
+}
+
+void CNetworkManager::CallbackUserAbilityValueForGameWithoutMission(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    tinyxml2::XMLDocument* doc = getStatusDocument(response);
+    if (!doc) {
+        return;
+    }
+    const tinyxml2::XMLElement* entry = doc->RootElement()->FirstChildElement("entry");
+    CGameMain* main = CGameMain::getInstance();
+    if (entry && main && main->m_UserInfo) {
+        main->m_UserInfo->readStatusEntryWithoutMission(entry);
+        m_StatusLoadTime = static_cast<int32_t>(CClock::now());
+        refreshStatusBar(false);
+    }
+    delete doc;
+}
+
+void CNetworkManager::refreshStatusBar(bool /*withValues*/)
+{
+    // The status bar (CFrameUserInfo::updateInformation, and its four tick
+    // counters back to 0 on the main scene) redraws from the record here.
+}

@@ -1,0 +1,3 @@
+#include "CSceneTestSupport.h"
+
+int CProbeNode::s_alive = 0;
