@@ -1,1 +1,176 @@
-int main() { return 0; }
+// The desktop host: starts the game module as the activity would and runs its
+// frame loop in real time, with a journal of what happened on standard output.
+#include "CHostOptions.h"
+#include "CInputScript.h"
+
+#include "app/CGameApp.h"
+#include "base/CLog.h"
+#include "base/CSettings.h"
+#include "files/CFileUtils.h"
+#include "jni/CActivityStandIn.h"
+#include "jni/CJavaVMHost.h"
+#include "net/CHttpClient.h"
+#include "scene/CDirector.h"
+#include "scene/CTouchDispatcher.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+double g_Now = 0;
+
+void journal(const std::string& line)
+{
+    std::printf("%9.3f %s\n", g_Now, line.c_str());
+    std::fflush(stdout);
+}
+
+std::string defaultDocumentsFolder()
+{
+    const char* home = std::getenv("HOME");
+    std::string base = home && *home ? std::string(home) + "/.local/share" : std::string("/tmp");
+    return base + "/vellumcrest/documents";
+}
+
+void tapWindow(float x, float y)
+{
+    const CPoint point = CDirector::getInstance()->convertWindowToDesign(x, y);
+    CTouchDispatcher::getInstance()->touchBegan(point.x, point.y);
+    CTouchDispatcher::getInstance()->touchEnded(point.x, point.y);
+}
+
+void dragWindow(float x, float y, float toX, float toY)
+{
+    CDirector* director = CDirector::getInstance();
+    const CPoint from = director->convertWindowToDesign(x, y);
+    const CPoint to = director->convertWindowToDesign(toX, toY);
+    CTouchDispatcher* touches = CTouchDispatcher::getInstance();
+    touches->touchBegan(from.x, from.y);
+    for (int i = 1; i <= 5; ++i) {
+        const float t = static_cast<float>(i) / 5.0f;
+        touches->touchMoved(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+    }
+    touches->touchEnded(to.x, to.y);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CHostOptions options;
+    if (!options.parse(argc, argv)) {
+        std::fprintf(stderr, "vellumcrest: %s\n\n%s", options.m_Error.c_str(), CHostOptions::getUsage());
+        return 2;
+    }
+    if (options.m_isHelp) {
+        std::fputs(CHostOptions::getUsage(), stdout);
+        return 0;
+    }
+
+    CSettings* settings = CSettings::getInstance();
+    if (options.m_CodecKeyHex.empty() || !settings->setCodecKeyHex(options.m_CodecKeyHex)) {
+        std::fprintf(stderr, "vellumcrest: no codec key: set VELLUMCREST_CODEC_KEY to the deployment's "
+                             "32-byte key as 64 hex digits (or give it in a --settings file)\n");
+        return 2;
+    }
+    settings->m_GateHost = options.m_GateHost;
+    settings->m_WebHost = options.m_WebHost;
+    if (settings->m_GateHost.empty()) {
+        std::fprintf(stderr, "vellumcrest: warning: VELLUMCREST_GATE_HOST is not set; the login cannot reach a gate\n");
+    }
+
+    CInputScript script;
+    if (!options.m_InputPath.empty() && !script.load(options.m_InputPath)) {
+        std::fprintf(stderr, "vellumcrest: %s\n", script.m_Error.c_str());
+        return 2;
+    }
+
+    std::string documents = options.m_DocumentsPath.empty() ? defaultDocumentsFolder() : options.m_DocumentsPath;
+    std::error_code error;
+    std::filesystem::create_directories(documents, error);
+    if (documents.back() != '/') {
+        documents += '/';
+    }
+    CFileUtils::getInstance()->setDocumentsPath(documents);
+
+    // The activity: a real JVM running the stand-in, which loads this module.
+    if (!CJavaVMHost::getInstance()->start()) {
+        std::fprintf(stderr, "vellumcrest: the Java activity did not start\n");
+        return 1;
+    }
+    CActivityStandIn::getInstance()->setDocumentsPath(documents);
+
+    CHttpClient::getInstance()->setJournal(journal);
+    CLog::setEcho(true);
+
+    CDirector* director = CDirector::getInstance();
+    director->setWindowSizeInPixels(static_cast<float>(options.m_WindowWidth),
+                                    static_cast<float>(options.m_WindowHeight));
+
+    auto app = std::make_unique<CGameApp>();
+    journal("start " + std::to_string(options.m_WindowWidth) + "x" + std::to_string(options.m_WindowHeight));
+    if (!app->applicationDidFinishLaunching()) {
+        journal("start failed");
+        return 1;
+    }
+
+    const double interval = director->getAnimationInterval();
+    const auto started = std::chrono::steady_clock::now();
+    int lastScene = -1;
+    uint64_t frame = 0;
+    while (!director->isEnding()) {
+        g_Now = static_cast<double>(frame) * interval;
+        if (options.m_Seconds >= 0 && g_Now >= options.m_Seconds) {
+            break;
+        }
+        for (const CInputScript::CEvent& event : script.takeDue(g_Now)) {
+            switch (event.kind) {
+            case CInputScript::EKind::TAP:
+                journal("tap " + std::to_string(static_cast<int>(event.x)) + " " +
+                        std::to_string(static_cast<int>(event.y)));
+                tapWindow(event.x, event.y);
+                break;
+            case CInputScript::EKind::DRAG:
+                journal("drag");
+                dragWindow(event.x, event.y, event.toX, event.toY);
+                break;
+            case CInputScript::EKind::BACK:
+                journal("back");
+                director->dispatchBackKey();
+                break;
+            case CInputScript::EKind::BACKGROUND:
+                journal("background");
+                app->applicationDidEnterBackground();
+                break;
+            case CInputScript::EKind::FOREGROUND:
+                journal("foreground");
+                app->applicationWillEnterForeground();
+                break;
+            case CInputScript::EKind::SNAPSHOT:
+                journal("snapshot " + event.file + " (no renderer in this build)");
+                break;
+            }
+        }
+
+        director->stepFrame(static_cast<float>(interval));
+        ++frame;
+        if (app->m_GameScene != lastScene) {
+            lastScene = app->m_GameScene;
+            journal("scene " + std::to_string(lastScene));
+        }
+
+        const auto due = started + std::chrono::duration<double>(static_cast<double>(frame) * interval);
+        std::this_thread::sleep_until(due);
+    }
+    g_Now = static_cast<double>(frame) * interval;
+    journal("stop");
+    app.reset();
+    CHttpClient::destroyInstance();
+    return 0;
+}

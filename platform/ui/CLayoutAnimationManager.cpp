@@ -79,8 +79,8 @@ bool CLayoutAnimationManager::playAnimation(const std::string& fileName, const s
     return play(nullptr, fileName, name, loop, nullptr, nullptr);
 }
 
-bool CLayoutAnimationManager::playAnimation(CWidget* root, const std::string& fileName, const std::string& name,
-                                            bool loop)
+bool CLayoutAnimationManager::playAnimation(CWidget* root, const std::string& fileName,
+                                            const std::string& name, bool loop)
 {
     return play(root, fileName, name, loop, nullptr, nullptr);
 }

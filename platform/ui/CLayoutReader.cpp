@@ -73,7 +73,8 @@ bool readInt(const CJson& object, const char* key, int low, int high, int& out)
     if (!readNumber(object, key, number)) {
         return false;
     }
-    out = static_cast<int>(std::clamp(std::round(number), static_cast<double>(low), static_cast<double>(high)));
+    out =
+        static_cast<int>(std::clamp(std::round(number), static_cast<double>(low), static_cast<double>(high)));
     return true;
 }
 
@@ -132,7 +133,8 @@ uint8_t byteOr(const CJson& object, const char* key, uint8_t fallback)
 
 CColor3B colorOr(const CJson& object, const char* r, const char* g, const char* b, const CColor3B& fallback)
 {
-    return CColor3B(byteOr(object, r, fallback.r), byteOr(object, g, fallback.g), byteOr(object, b, fallback.b));
+    return CColor3B(byteOr(object, r, fallback.r), byteOr(object, g, fallback.g),
+                    byteOr(object, b, fallback.b));
 }
 
 // The size the layout gives, when it gives both sides.
@@ -452,8 +454,9 @@ CWidget* CLayoutReader::widgetFromJsonString(const std::string& json, const std:
                 continue;
             }
             const bool duplicate =
-                std::any_of(animations.begin(), animations.end(),
-                            [animation](CLayoutAnimation* a) { return a->getName() == animation->getName(); });
+                std::any_of(animations.begin(), animations.end(), [animation](CLayoutAnimation* a) {
+                    return a->getName() == animation->getName();
+                });
             if (!duplicate) {
                 animations.push_back(animation);
             }

@@ -26,7 +26,8 @@ public:
 
     void loadBarTexture(const std::string& fileName);
     void loadProgressBarTexture(const std::string& fileName);
-    void loadSlidBallTextures(const std::string& normal, const std::string& pressed, const std::string& disabled);
+    void loadSlidBallTextures(const std::string& normal, const std::string& pressed,
+                              const std::string& disabled);
     const std::string& getBarFile() const { return m_BarFile; }
     const std::string& getProgressBarFile() const { return m_ProgressBarFile; }
     const std::string& getBallNormalFile() const { return m_BallNormalFile; }
@@ -43,8 +44,7 @@ public:
     // The ball's centre in the widget's own space.
     CPoint getBallPosition() const;
 
-    template <typename T>
-    void addSliderEventListener(T* target, void (T::*selector)(CRef*, CSliderEventType))
+    template <typename T> void addSliderEventListener(T* target, void (T::*selector)(CRef*, CSliderEventType))
     {
         if (!target || !selector) {
             m_SliderListener = nullptr;

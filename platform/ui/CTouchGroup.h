@@ -36,14 +36,12 @@ public:
     {
         return name ? getWidgetByName(std::string(name)) : nullptr;
     }
-    template <typename T>
-    T* getWidgetByName(const std::string& name) const
+    template <typename T> T* getWidgetByName(const std::string& name) const
     {
         static_assert(std::is_base_of_v<CWidget, T>, "a widget kind");
         return dynamic_cast<T*>(getWidgetByName(name));
     }
-    template <typename T>
-    T* getWidgetByName(const char* name) const
+    template <typename T> T* getWidgetByName(const char* name) const
     {
         return name ? getWidgetByName<T>(std::string(name)) : nullptr;
     }

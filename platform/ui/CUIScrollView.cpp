@@ -39,6 +39,25 @@ void CUIScrollView::addChild(CNode* child, int zOrder, int tag)
     m_InnerContainer->addChild(child, zOrder, tag);
 }
 
+void CUIScrollView::removeChild(CNode* child, bool cleanup)
+{
+    if (m_InnerContainer && child && child->getParent() == m_InnerContainer) {
+        m_InnerContainer->removeChild(child, cleanup);
+        return;
+    }
+    if (child == m_InnerContainer) {
+        return; // the container stays for the view's life
+    }
+    CLayout::removeChild(child, cleanup);
+}
+
+void CUIScrollView::removeAllChildrenWithCleanup(bool cleanup)
+{
+    if (m_InnerContainer) {
+        m_InnerContainer->removeAllChildrenWithCleanup(cleanup);
+    }
+}
+
 void CUIScrollView::setInnerContainerSize(const CSize& size)
 {
     if (!m_InnerContainer) {
@@ -80,7 +99,8 @@ CPoint CUIScrollView::clampContainerPosition(const CPoint& position) const
 bool CUIScrollView::canScroll() const
 {
     const CPoint low = getMinContainerPosition();
-    const bool vertical = m_Direction == CUIScrollDirection::VERTICAL || m_Direction == CUIScrollDirection::BOTH;
+    const bool vertical =
+        m_Direction == CUIScrollDirection::VERTICAL || m_Direction == CUIScrollDirection::BOTH;
     const bool horizontal =
         m_Direction == CUIScrollDirection::HORIZONTAL || m_Direction == CUIScrollDirection::BOTH;
     return (vertical && low.y < 0) || (horizontal && low.x < 0);
@@ -176,7 +196,8 @@ void CUIScrollView::dragTo(const CPoint& worldPoint)
     }
     // Finger movement in this widget's own space (scale and rotation apply).
     const CPoint delta = convertToNodeSpace(worldPoint) - convertToNodeSpace(m_DragStartWorld);
-    const bool vertical = m_Direction == CUIScrollDirection::VERTICAL || m_Direction == CUIScrollDirection::BOTH;
+    const bool vertical =
+        m_Direction == CUIScrollDirection::VERTICAL || m_Direction == CUIScrollDirection::BOTH;
     const bool horizontal =
         m_Direction == CUIScrollDirection::HORIZONTAL || m_Direction == CUIScrollDirection::BOTH;
     CPoint to = m_DragStartPosition;

@@ -9,11 +9,11 @@ enum class CUIScrollDirection { NONE, VERTICAL, HORIZONTAL, BOTH };
 // drags. The inner container is never smaller than the view (the widget's
 // own size); its position stays between (view - inner) and (0, 0) on each
 // axis the direction allows (no bounce, no inertia). A new inner size, or a
-// new view size, shows the top left of the content. Children added to the
-// scroll view go into the inner container. A drag that begins on a widget
-// inside the view takes over from that widget once the finger has moved
-// kDragThreshold points (the widget is told CANCELED). Touch-enabled when
-// created.
+// new view size, shows the top left of the content. A drag that begins on a
+// widget inside the view takes over from that widget once the finger has
+// moved kDragThreshold points (the widget is told CANCELED). Children added
+// to the scroll view go into the inner container, and removing children (one
+// or all) acts there too. Touch-enabled when created.
 class CUIScrollView : public CLayout {
 public:
     static constexpr float kDragThreshold = 8;
@@ -26,6 +26,8 @@ public:
 
     using CNode::addChild;
     void addChild(CNode* child, int zOrder, int tag) override;
+    void removeChild(CNode* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     void setDirection(CUIScrollDirection direction) { m_Direction = direction; }
     CUIScrollDirection getDirection() const { return m_Direction; }

@@ -71,8 +71,7 @@ public:
 
     // --- the touch listener (one; a new one replaces the old) ---
     // The target is not retained: it owns the widget's tree in practice.
-    template <typename T>
-    void addTouchEventListener(T* target, void (T::*selector)(CRef*, CTouchEventType))
+    template <typename T> void addTouchEventListener(T* target, void (T::*selector)(CRef*, CTouchEventType))
     {
         if (!target || !selector) {
             m_TouchListener = nullptr;
@@ -104,14 +103,12 @@ public:
     CWidget* findWidget(const char* name) const { return name ? findWidget(std::string(name)) : nullptr; }
     // The first widget of that name, when it is of kind T; null when there
     // is none or it is of another kind.
-    template <typename T>
-    T* findWidget(const std::string& name) const
+    template <typename T> T* findWidget(const std::string& name) const
     {
         static_assert(std::is_base_of_v<CWidget, T>, "a widget kind");
         return dynamic_cast<T*>(findWidget(name));
     }
-    template <typename T>
-    T* findWidget(const char* name) const
+    template <typename T> T* findWidget(const char* name) const
     {
         return name ? findWidget<T>(std::string(name)) : nullptr;
     }

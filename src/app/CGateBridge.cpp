@@ -1,6 +1,9 @@
 #include "app/CGateBridge.h"
 
+#include "app/CGameApp.h"
 #include "base/CManagedString.h"
+#include "main/CGameMain.h"
+#include "net/CNetworkManager.h"
 
 #include <cstdio>
 #include <cstring>
@@ -231,6 +234,11 @@ void GateOpenBrowser(const char* address)
 
 void GateIABlaunchPurchaseFlow(int itemNumber)
 {
+    // The loading layer stays up until the store's outcome comes back.
+    if (CGameApp::getInstance() && CGameApp::getInstance()->m_GameScene == CGameApp::kSceneMain &&
+        CGameMain::getInstance()) {
+        CGameMain::getInstance()->setLoading(true);
+    }
     callVoidInt("IABlaunchPurchaseFlow", itemNumber);
 }
 
@@ -320,16 +328,15 @@ void GateTapjoyPreloadPlacement()
     callVoidIntInt("preloadTapjoyReplacement", GateCurrentUid(), GateCurrentLanguage());
 }
 
-// replaced when the app object lands
 int GateCurrentUid()
 {
-    return 0;
+    CGameApp* app = CGameApp::getInstance();
+    return (app && app->m_NetworkManager) ? app->m_NetworkManager->m_Uid : 0;
 }
 
-// replaced when the app object lands
 int GateCurrentLanguage()
 {
-    return 0;
+    return CNetworkManager::currentLanguage();
 }
 
 // The activity's native entry points. Java calls them on the engine's main

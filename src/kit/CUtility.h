@@ -1,6 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+class CWidget;
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -102,4 +107,207 @@ public:
     // True while "notice_%d" holds exactly 4 bytes whose time is at most
     // 86,400 s old.
     static bool checkNoticeFlag(int notice);
+
+    // ------------------------------------------------------------------
+    // Numbers and time texts (CUtilityText.cpp).
+    //
+    // The texts are engine-managed strings, valid until the end of the
+    // current frame (callers copy what they keep); they never fail.
+    // ------------------------------------------------------------------
+
+    // The value with a "," between groups of three digits and a leading "-"
+    // when negative: 0, 999, 1,000, -1,000, 9,223,372,036,854,775,807; every
+    // value has its text, the smallest one too.
+    static const char* getCommaNumber(int64_t value);
+    // The same layout with every digit, and the sign, shown as "?":
+    // 1234567 gives ?,???,??? and -1234 gives ??,???.
+    static const char* getQuestionMarkNumber(int64_t value);
+
+    // A decimal number at the start of the text (spaces and a sign allowed
+    // before it); 0 for null or a text that does not begin with a number.
+    // Values past the 64-bit range stop at its ends.
+    static int64_t atoll(const char* text);
+    // base multiplied by itself exponent times, starting from 1 (1 for an
+    // exponent of 0 or less); a result past the range wraps, as machine
+    // multiplication does.
+    static int64_t pow(int64_t base, int64_t exponent);
+    static int pow(int base, int exponent);
+    // The ASCII digits of the text read in order as one decimal number,
+    // every other byte (commas, signs, spaces) dropped and at most 29 digits
+    // taken: "1,234,567" gives 1234567, "-12" gives 12, a text without digits
+    // (or null) gives 0. A number past the range gives the largest value.
+    static int64_t CommaStringToLongLong(const char* text);
+    static int CommaStringToInt(const char* text);
+
+    // Time texts of a number of seconds, from days down to seconds: the
+    // largest unit that is not zero decides the form.
+    // "%dd %dh", "%dh %dm", "%dm %ds", "%ds" (also 0s, and the negative
+    // seconds of a negative argument).
+    static const char* getDateTimeToShortString(int seconds);
+    // The short form, but "-" once nothing is left (0 or less).
+    static const char* getDateTimeToItemString(int seconds);
+    // "%dd %dh ago", "%dh %dm ago", "%dm ago", and "new" below a minute.
+    static const char* getDateTimeToChatString(int seconds);
+    // "%dd %dh %dm %ds", "%dh %dm %ds", "%dm %ds", "%ds".
+    static const char* getDateTimeToString(int seconds);
+
+    // True when every byte is an ASCII digit (the empty text too); false
+    // for null.
+    static bool checkNumeric(const char* text);
+
+    // ------------------------------------------------------------------
+    // UTF-8 text (CUtilityText.cpp): names, chat and coupon inputs.
+    //
+    // Bytes count as unsigned. A lead byte tells the length of its
+    // character; a character cut short by the end of the text counts whole,
+    // but nothing is ever read or written past the terminator.
+    // ------------------------------------------------------------------
+
+    // 4 for a lead byte 0xF0..0xF7, 3 for 0xE0..0xEF, 2 for 0xC0..0xDF, 1 for
+    // any other byte (ASCII, continuation bytes, 0xF8..0xFF); 0 for null.
+    static int UTF8CharSize(const char* p);
+    // The number of characters; 0 for null.
+    static int UTF8StrLen(const char* text);
+    // The display width: 1 for a one-byte character, 2 for a longer one; 0
+    // for null.
+    static int UTF8StrLenOldStyle(const char* text);
+    // A heap copy of the text cut before the first character at which the
+    // display width would pass `width`, never inside a character; the caller
+    // releases it with free(). Null for null (or when memory runs out).
+    static char* UTF8StrLenOldStyleTrimTail(const char* text, int width);
+    // In place: removes every one-byte "<", ">", "'" and '"', keeping every
+    // other character whole ("<b>" becomes "b"). Returns the text; null for
+    // null.
+    static char* UTF8RemoveTagChar(char* text);
+    // In place: removes the invisible and spacing characters U+2000..U+200F,
+    // U+2028..U+202F, U+205F..U+206F and U+3164. Returns the text; null for
+    // null.
+    static char* UTF8RemoveSpecialChar(char* text);
+    // Whether the last character ends in a Korean final consonant: a Hangul
+    // syllable with a final, or a digit or Latin letter whose Korean reading
+    // has one (0, 1, 3, 6, 7, 8; L, M, N, R). False for null or "".
+    static bool UTF8CheckJongSung(const char* text);
+    // In place: writes a terminator over every trailing " " and returns a
+    // pointer past the leading ones (only " " counts; a text of spaces
+    // becomes ""). Null for null.
+    static char* getTrimString(char* text);
+
+    // ------------------------------------------------------------------
+    // Server format texts (CUtilityText.cpp).
+    //
+    // Several server texts are format texts ("%s got %d gold", "Rank %d"),
+    // so that the server decides the word order. They are never handed to
+    // printf: formatServerText fills in only the conversions the caller
+    // expects, each with the next of the caller's arguments, in order:
+    //   - %d, %i (with an optional l or ll) take an integer argument, printed
+    //     whole whatever the length letter says;
+    //   - %f, %F, %e, %E, %g, %G (optional l) take a real argument;
+    //   - %s takes a text argument (null prints nothing);
+    //   - flags ("-", "+", " ", "0"; "#" for reals; only "-" for texts), a
+    //     width and a precision of up to 64 are kept.
+    // A conversion of any other shape (%n, %p, %x, %c, %*d, %1$d, a width
+    // past 64, ...), one whose kind is not the next argument's, and every
+    // conversion after the arguments have run out are printed as they
+    // stand, taking no argument. "%%" prints "%". Arguments left over when
+    // the text ends are not printed.
+    //
+    // The caller states each argument's kind by its C++ type: int, long,
+    // long long (int64_t), float, double, const char* or std::string. Any
+    // other type does not compile, so a caller casts to what it means.
+    // ------------------------------------------------------------------
+
+    // One argument of a server format text.
+    class CServerTextArg {
+    public:
+        enum class Kind { INTEGER, REAL, TEXT };
+
+        CServerTextArg(int value) : m_Kind(Kind::INTEGER), m_Integer(value) {}
+        CServerTextArg(long value) : m_Kind(Kind::INTEGER), m_Integer(value) {}
+        CServerTextArg(long long value) : m_Kind(Kind::INTEGER), m_Integer(value) {}
+        CServerTextArg(float value) : m_Kind(Kind::REAL), m_Real(value) {}
+        CServerTextArg(double value) : m_Kind(Kind::REAL), m_Real(value) {}
+        CServerTextArg(const char* text) : m_Kind(Kind::TEXT), m_Text(text) {}
+        CServerTextArg(char* text) : m_Kind(Kind::TEXT), m_Text(text) {}
+        CServerTextArg(const std::string& text) : m_Kind(Kind::TEXT), m_Text(text.c_str()) {}
+        // Every other type (bool, char, unsigned, enums, pointers) is refused.
+        template <typename T>
+        CServerTextArg(T) = delete;
+
+        Kind m_Kind;
+        int64_t m_Integer = 0;
+        double m_Real = 0;
+        const char* m_Text = nullptr;
+    };
+
+    // The filled text, engine-managed (valid until the end of the frame);
+    // "" for a null format.
+    template <typename... Args>
+    static const char* formatServerText(const char* format, const Args&... args)
+    {
+        const CServerTextArg list[] = {CServerTextArg(args)..., CServerTextArg(0)};
+        return formatServerTextList(format, list, sizeof...(Args));
+    }
+    // The same as a std::string, for callers that keep or extend it.
+    template <typename... Args>
+    static std::string makeServerText(const char* format, const Args&... args)
+    {
+        const CServerTextArg list[] = {CServerTextArg(args)..., CServerTextArg(0)};
+        return makeServerTextList(format, list, sizeof...(Args));
+    }
+    // The bodies of the two: `count` arguments from `args`.
+    static const char* formatServerTextList(const char* format, const CServerTextArg* args, size_t count);
+    static std::string makeServerTextList(const char* format, const CServerTextArg* args, size_t count);
+
+    // ------------------------------------------------------------------
+    // Language, local time, layouts, medals, achievements, monster skill
+    // points and tips (CUtilityGame.cpp).
+    // ------------------------------------------------------------------
+
+    // The game's language index, word 0 of the application object's options
+    // record (the `lang` field of every request); 0 (English) while there is
+    // no application object.
+    static int getCurrentLanguage();
+
+    // The current local time; stores the full year (2014), month 1..12, day
+    // of the month, hour 0..23, minute and second through each pointer that
+    // is not null.
+    static struct tm getLocalTime(int* year, int* month, int* day, int* hour, int* minute, int* second);
+
+    // Cascade flags of a loaded layout, so that it fades (or is tinted) as a
+    // whole: sets the cascade-opacity (colour) flag on every widget below the
+    // widget, visiting widget children only (a child that is no widget, and
+    // everything under it, is passed over), and last on the widget itself.
+    // Nothing for null.
+    static void setWidgetChildOpacityFlag(CWidget* widget, bool on);
+    static void setWidgetChildColorFlag(CWidget* widget, bool on);
+
+    // The medal number 1..19 of an honor score (picture
+    // "img/Medal/%02d.png"): 1 below 500, 2 from 500, ... 19 from 8100.
+    static int getMedalIndex(int honor);
+    // Unlocks the platform achievements 1 to the medal number of the honor
+    // score, in order, every time (0 or less unlocks none).
+    static void setAchievementHonorGameCenterAndPlayService(int honor);
+
+    // g (g + 1) (g + 2) 5 / 3 in single precision: 10 for grade 1, 100 for
+    // 3, 560 for 6.
+    static float getMonsterPointGrade(int grade);
+    // Skill types with a factor (1..30).
+    static constexpr int kSkillTypeCount = 30;
+    static bool isMonsterSkillType(int type);
+    // The skill value shown for a monster: c = value x factor(type); for
+    // types 19..24 the whole part of c x getMonsterPointGrade(grade),
+    // otherwise c x (grade + 2) / 80. A type outside 1..30 has no factor: 0,
+    // and no table is read.
+    static float getMonsterSkillPoint(int grade, int type, int value);
+    // The skill point put into the server's skill format text (its one real
+    // conversion, see formatServerText); "" for a type outside 1..30.
+    // Engine-managed.
+    static const char* getMonsterSkillText(const char* format, int grade, int type, int value);
+
+    // Loading tips: 17 per language (index 0..16). French (language 2),
+    // German (4), Spanish (5), Korean (7), Japanese (8) and Portuguese (10)
+    // have their own; every other language reads the English ones. "" for an
+    // index outside 0..16.
+    static constexpr int kTipCount = 17;
+    static const char* getTip(int language, int index);
 };

@@ -210,9 +210,10 @@ public:
     // gate on an ephemeral port set it (the one seam for that).
     int32_t m_GatePort = kGatePort;
 
-private:
     // The game language index (options word 0), sent as `lang`.
     static int currentLanguage();
+
+private:
     // printf into a text of any length (queries carrying long device texts).
     static std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
     CHttpRequest* newGameServerRequest(const char* path, const char* query, const char* tag, bool stamp);
