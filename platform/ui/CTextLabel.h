@@ -34,6 +34,7 @@ public:
     void setTextVerticalAlignment(CTextVAlignment alignment);
     CTextVAlignment getTextVerticalAlignment() const { return m_VAlignment; }
     // Sets the text area, so that the text wraps or sits in a fixed box.
+    using CWidget::setSize;
     void setSize(const CSize& size) override;
     // The lines as laid out (for the renderer).
     const CTextLayout& getTextLayout() const { return m_Layout; }

@@ -36,6 +36,7 @@ public:
     CLayout* getInnerContainer() const { return m_InnerContainer; }
     void setInnerContainerSize(const CSize& size);
     const CSize& getInnerContainerSize() const;
+    using CLayout::setSize;
     void setSize(const CSize& size) override;
     bool isClippingEnabled() const override { return true; }
 

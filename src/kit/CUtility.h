@@ -3,9 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 
+class CFadeLayer;
+class CMenuItemImage;
+class CRef;
+class CScrollMenu;
+class CSprite;
 class CWidget;
+struct CColor3B;
+struct CSize;
+enum DrawLabelTTFDrawType : int32_t;
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -176,8 +185,9 @@ public:
     // releases it with free(). Null for null (or when memory runs out).
     static char* UTF8StrLenOldStyleTrimTail(const char* text, int width);
     // In place: removes every one-byte "<", ">", "'" and '"', keeping every
-    // other character whole ("<b>" becomes "b"). Returns the text; null for
-    // null.
+    // other character whole ("<b>" becomes "b"). A lead byte without its
+    // continuation bytes stands alone, so it never shields the byte after
+    // it. Returns the text; null for null.
     static char* UTF8RemoveTagChar(char* text);
     // In place: removes the invisible and spacing characters U+2000..U+200F,
     // U+2028..U+202F, U+205F..U+206F and U+3164. Returns the text; null for
@@ -310,4 +320,115 @@ public:
     // index outside 0..16.
     static constexpr int kTipCount = 17;
     static const char* getTip(int language, int index);
+
+    // ------------------------------------------------------------------
+    // Menu items and frames (CUtilityMenu.cpp).
+    //
+    // Picture buttons whose pressed picture is the same image grown 1.1
+    // times around its centre, captioned buttons as one-item scrolling
+    // menus (touch area: the whole window), and window frames built of
+    // picture pieces. Everything is autoreleased; null when a piece cannot
+    // be made. The call-back target is not retained (it owns the button).
+    // ------------------------------------------------------------------
+
+    // The button's call-back, as the menu items keep it.
+    using CMenuCallback = std::function<void(CRef*)>;
+
+    // A picture button showing `image` normally and pressed (grown 1.1
+    // times around its centre); with `disabledImage` that file when
+    // disabled.
+    template <typename T>
+    static CMenuItemImage* createMenuItemImage(const char* image, T* target, void (T::*selector)(CRef*))
+    {
+        return createMenuItemImageWithCallback(image, nullptr, makeMenuCallback(target, selector));
+    }
+    template <typename T>
+    static CMenuItemImage* createMenuItemImage(const char* image, const char* disabledImage, T* target,
+                                               void (T::*selector)(CRef*))
+    {
+        return createMenuItemImageWithCallback(image, disabledImage, makeMenuCallback(target, selector));
+    }
+    static CMenuItemImage* createMenuItemImageWithCallback(const char* image, const char* disabledImage,
+                                                           CMenuCallback callback);
+
+    // A one-item scrolling menu of a picture button (anchor and position
+    // (0, 0), tagged) with, when `caption` is not null, a drawn label
+    // (CDrawLabelTTF, centred alignments) on its normal and pressed pictures
+    // at ((W - lw) / 2, 5 + (H - lh) / 2), z 1, tagged too; the second form
+    // also captions its disabled picture. The error boxes' "OK":
+    // ("img/Common/button_00.png", ..., code, "OK", "unknown", 28, 1, 1,
+    // false, ...).
+    template <typename T>
+    static CScrollMenu* createMenuButtonWithString(const char* image, T* target, void (T::*selector)(CRef*),
+                                                   int tag, const char* caption, const char* font, float size,
+                                                   DrawLabelTTFDrawType drawType, int thickness, bool bold,
+                                                   const CColor3B& textColor, const CColor3B& shadowColor)
+    {
+        return createMenuButtonWithStringCallback(image, nullptr, makeMenuCallback(target, selector), tag,
+                                                  caption, font, size, drawType, thickness, bold, textColor,
+                                                  shadowColor);
+    }
+    template <typename T>
+    static CScrollMenu* createMenuButtonWithString(const char* image, const char* disabledImage, T* target,
+                                                   void (T::*selector)(CRef*), int tag, const char* caption,
+                                                   const char* font, float size, DrawLabelTTFDrawType drawType,
+                                                   int thickness, bool bold, const CColor3B& textColor,
+                                                   const CColor3B& shadowColor)
+    {
+        return createMenuButtonWithStringCallback(image, disabledImage ? disabledImage : "",
+                                                  makeMenuCallback(target, selector), tag, caption, font, size,
+                                                  drawType, thickness, bold, textColor, shadowColor);
+    }
+    // `disabledImage` null: the first form; "" or a file: the second.
+    static CScrollMenu* createMenuButtonWithStringCallback(const char* image, const char* disabledImage,
+                                                           CMenuCallback callback, int tag, const char* caption,
+                                                           const char* font, float size,
+                                                           DrawLabelTTFDrawType drawType, int thickness, bool bold,
+                                                           const CColor3B& textColor, const CColor3B& shadowColor);
+
+    // A one-item scrolling menu of the monster kind's icon
+    // ("monster/icon/n_%d_%02d.png"), tagged, with "monster/unique_frame.png"
+    // centred on each picture for a unique monster; null for a kind the
+    // catalogue does not know.
+    template <typename T>
+    static CScrollMenu* createMenuButtonWithMonsterIcon(int kind, bool isUnique, T* target,
+                                                        void (T::*selector)(CRef*), int tag)
+    {
+        return createMenuButtonWithMonsterIconCallback(kind, isUnique, makeMenuCallback(target, selector), tag);
+    }
+    static CScrollMenu* createMenuButtonWithMonsterIconCallback(int kind, bool isUnique, CMenuCallback callback,
+                                                                int tag);
+    // The same icon as a plain sprite (the frame centred on it when
+    // unique); null for an unknown kind.
+    static CSprite* createSpriteMonsterIcon(int kind, bool isUnique);
+
+    // A window frame 499 points wide and `height` high: five pieces
+    // "img/Common/win_00_00.png" to "_04.png", anchored (0, 0) at z 1, the
+    // top at height - 53, the stretched middle at 112 (scale y height - 165,
+    // never below 0), then 99, 29 (scale y 70) and 0. The error boxes pass
+    // the text's height + 165.
+    static constexpr float kMessageBoxWidth = 499;
+    static constexpr float kMessageBoxFixedHeight = 165;
+    static CFadeLayer* createMessageBox(float height);
+    // Uses only the size's height.
+    static CFadeLayer* createMessageBox(const CSize& size);
+    // A content frame of `size` from the corner, left line, bottom line and
+    // background pictures of "img/GameFrame/", mirrored for the other
+    // corners, sides and quarters.
+    static CFadeLayer* createContentFrame0(const CSize& size);
+    // A nine-part frame of `size` from "img/Common/textbox_00_" + top,
+    // middle or bottom + "_" + left, center or right + ".png", with
+    // 10-point corners.
+    static constexpr float kTextBoxCorner = 10;
+    static CFadeLayer* createTextBox(const CSize& size);
+
+    // The call-back of a target's member function; empty without either.
+    template <typename T>
+    static CMenuCallback makeMenuCallback(T* target, void (T::*selector)(CRef*))
+    {
+        if (!target || !selector) {
+            return nullptr;
+        }
+        return [target, selector](CRef* sender) { (target->*selector)(sender); };
+    }
 };

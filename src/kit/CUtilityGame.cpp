@@ -266,8 +266,10 @@ void CUtility::setAchievementHonorGameCenterAndPlayService(int honor)
 
 float CUtility::getMonsterPointGrade(int grade)
 {
-    return static_cast<float>(grade) * static_cast<float>(grade + 1) * static_cast<float>(grade + 2) * 5.0f
-        / 3.0f;
+    // The steps are taken in float from the start, so that no grade
+    // overflows an int on the way.
+    const float g = static_cast<float>(grade);
+    return g * (g + 1.0f) * (g + 2.0f) * 5.0f / 3.0f;
 }
 
 bool CUtility::isMonsterSkillType(int type)
@@ -279,12 +281,13 @@ float CUtility::getMonsterSkillPoint(int grade, int type, int value)
 {
     if (!isMonsterSkillType(type))
         return 0.0f;
-    // Server values are outside input: the products are taken in 64 bits so
-    // that no value overflows an int.
+    // Server values are outside input: c is taken in 64 bits and the product
+    // with the grade in double, exact for every value a monster has, so that
+    // no value from a reply overflows.
     const int64_t c = static_cast<int64_t>(value) * kSkillFactors[type - 1];
     if (type >= kFirstPointGradeType && type <= kLastPointGradeType)
         return std::trunc(static_cast<float>(c) * getMonsterPointGrade(grade));
-    return static_cast<float>(static_cast<double>(c * (static_cast<int64_t>(grade) + 2)) / 80.0);
+    return static_cast<float>(static_cast<double>(c) * (static_cast<double>(grade) + 2.0) / 80.0);
 }
 
 const char* CUtility::getMonsterSkillText(const char* format, int grade, int type, int value)

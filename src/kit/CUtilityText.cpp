@@ -89,6 +89,19 @@ bool isContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
+// The bytes of the character at `at` that really belong to it: its lead byte
+// and the continuation bytes that follow, at most as many as the lead byte
+// claims. The clean-up functions step by this, so that a stray lead byte
+// cannot hide a "<" or a quotation mark behind it.
+size_t wholeCharSize(const char* text, size_t at, size_t length)
+{
+    const size_t size = charSizeWithin(text, at, length);
+    size_t whole = 1;
+    while (whole < size && isContinuation(static_cast<unsigned char>(text[at + whole])))
+        ++whole;
+    return whole;
+}
+
 // The code point of a whole three-byte character, or 0 when the bytes do not
 // form one.
 uint32_t decodeThreeBytes(const unsigned char* bytes)
@@ -120,9 +133,9 @@ struct CConversion {
     char m_Letter = 'd';
 };
 
-// Reads a run of decimal digits of at most two places (kMaxFieldSize is
-// below 100); -1 when it is longer or larger than allowed. No digit gives 0
-// digits read and `value` -1.
+// Reads the width or precision at `p`, at most two digits (kMaxFieldSize is
+// below 100), into `value`, -1 when there is no digit; false for a longer or
+// larger one.
 bool readFieldSize(const char*& p, int& value)
 {
     value = -1;
@@ -498,7 +511,7 @@ char* CUtility::UTF8RemoveTagChar(char* text)
     const size_t length = std::strlen(text);
     size_t kept = 0;
     for (size_t at = 0; at < length;) {
-        const size_t size = charSizeWithin(text, at, length);
+        const size_t size = wholeCharSize(text, at, length);
         const char byte = text[at];
         const bool isTag = size == 1 && (byte == '<' || byte == '>' || byte == '\'' || byte == '"');
         if (!isTag) {
@@ -518,7 +531,7 @@ char* CUtility::UTF8RemoveSpecialChar(char* text)
     const size_t length = std::strlen(text);
     size_t kept = 0;
     for (size_t at = 0; at < length;) {
-        const size_t size = charSizeWithin(text, at, length);
+        const size_t size = wholeCharSize(text, at, length);
         const bool isSpecial =
             size == 3 && isSpecialSpace(decodeThreeBytes(reinterpret_cast<const unsigned char*>(text + at)));
         if (!isSpecial) {

@@ -1,17 +1,82 @@
+// CGameMain: creation, the frame's assembly and splash, the loading layer,
+// touch locks, run positions and the back key, the screen opening and the
+// catch-up after an absence.
 #include "main/CGameMain.h"
 
 #include "app/CGameApp.h"
 #include "base/CClock.h"
+#include "kit/CGameSound.h"
+#include "kit/CUtility.h"
+#include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
 #include "scene/CDirector.h"
+#include "scene/CInstantActions.h"
+#include "scene/CIntervalActions.h"
+#include "scene/CLabelTTF.h"
 #include "scene/CScene.h"
+#include "scene/CSprite.h"
 #include "scene/CTouchDispatcher.h"
+#include "ui/CTouchGroup.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 
 CGameMain* CGameMain::s_Instance = nullptr;
 
 namespace {
+
+const char* const kButtonEffect = "sounds/EFF/button.mp3";
+const char* const kErrorEffect = "sounds/EFF/error.mp3";
+const char* const kDayMusic = "sounds/BGM/default_day.mp3";
+const char* const kNightMusic = "sounds/BGM/default_night.mp3";
+
+// Ahead of every other handler, so that the main scene sees each touch that
+// begins while its touches are on; it never claims one.
+const int kActivityTouchPriority = INT_MIN + 1;
+// The node that tells when a screen (or the overlay host) leaves the stage.
+const int kStageWatchTag = -0x51a7;
+const float kSplashDelay = 0.5f;
+const float kSplashFade = 0.2f;
+
+// Calls `m_OnLeave` once when the node it hangs under leaves the stage (not
+// when it alone is taken off a node that stays).
+class CStageWatch : public CNode {
+public:
+    bool init(std::function<void()> onLeave)
+    {
+        if (!CNode::init()) {
+            return false;
+        }
+        m_OnLeave = std::move(onLeave);
+        return true;
+    }
+    void onExit() override
+    {
+        CNode* watched = getParent();
+        CNode::onExit();
+        if (m_OnLeave && watched && !watched->isRunning()) {
+            std::function<void()> call = std::move(m_OnLeave);
+            m_OnLeave = nullptr;
+            call();
+        }
+    }
+
+private:
+    std::function<void()> m_OnLeave;
+};
+
+// A picture stretched to `width` x `height`, anchored (0, 0).
+CSprite* createStretched(const char* file, float width, float height)
+{
+    CSprite* sprite = CSprite::create(file);
+    if (sprite) {
+        const CSize size = sprite->getContentSize();
+        sprite->setAnchorPoint(CPoint(0, 0));
+        sprite->setScale(size.width > 0 ? width / size.width : 1, size.height > 0 ? height / size.height : 1);
+    }
+    return sprite;
+}
 
 // One regenerating value after an absence: the ticks that fell due are added
 // (up to `cap`), and the countdown moves on by the time away.
@@ -40,7 +105,22 @@ void catchUp(Value& value, int32_t& countdown, int32_t period, int32_t perTick, 
     }
 }
 
+template <typename T>
+void freeOwnedTexts(T**& texts, int count)
+{
+    if (texts) {
+        for (int i = 0; i < count; ++i) {
+            delete[] texts[i];
+        }
+        delete[] texts;
+        texts = nullptr;
+    }
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Creation and destruction
 
 CGameMain* CGameMain::create()
 {
@@ -52,17 +132,79 @@ CGameMain* CGameMain::getInstance()
     return s_Instance;
 }
 
+CScene* CGameMain::scene(CUserInfo* userInfo)
+{
+    CScene* scene = CScene::create();
+    CGameMain* layer = create();
+    if (!layer) {
+        delete userInfo;
+        return scene;
+    }
+    layer->m_UserInfo = userInfo;
+    layer->loadResource();
+    // The status bar shows the record and makes the first mailbox check
+    // (CFrameUserInfo::updateInformation, callbackCheckNews(0)) once it is
+    // part of the frame.
+    layer->updateFrameUserInfo();
+    if (scene) {
+        scene->addChild(layer);
+    }
+    if (CGameApp* app = CGameApp::getInstance()) {
+        app->m_GameScene = CGameApp::kSceneMain;
+    }
+    return scene;
+}
+
 bool CGameMain::init()
 {
     if (!CLayer::init()) {
         return false;
     }
     s_Instance = this;
+    setKeypadEnabled(true);
+    setTouchPriority(kActivityTouchPriority);
+    setTouchEnabled(true);
 
-    m_LoadingLayer = CLayer::create();
+    // The splash covers the frame while it is assembled.
+    const CSize win = CDirector::getInstance()->getWinSize();
+    if (CSprite* white = createStretched("img/Common/dot_white.png", win.width, win.height)) {
+        white->setPosition(0, 0);
+        addChild(white, kSplashWhiteTag, kSplashWhiteTag);
+    }
+    CSize logoSize;
+    if (CSprite* logo = CSprite::create("img/Common/loading.png")) {
+        logo->setAnchorPoint(CPoint(0.5f, 0.5f));
+        logo->setPosition(win.width / 2, win.height / 2);
+        logoSize = logo->getContentSize();
+        addChild(logo, kSplashLogoTag, kSplashLogoTag);
+    }
+    const CPoint frameOrigin(win.width / 2 - logoSize.width / 2, win.height / 2 - (50 + logoSize.height / 2));
+    if (CSprite* frame = createStretched("img/Common/dot_black.png", logoSize.width, 5)) {
+        frame->setPosition(frameOrigin);
+        addChild(frame, kSplashBarFrameTag, kSplashBarFrameTag);
+    }
+    if (CSprite* fill = createStretched("img/Common/dot_white.png", logoSize.width - 2, 3)) {
+        fill->setPosition(frameOrigin.x + 1, frameOrigin.y + 1);
+        addChild(fill, kSplashBarFillTag, kSplashBarFillTag);
+    }
+    CGameApp* app = CGameApp::getInstance();
+    const char* tip = CUtility::getTip(CUtility::getCurrentLanguage(), app ? app->m_TipIndex : 0);
+    if (CLabelTTF* label = CLabelTTF::create(tip ? tip : "", "unknown", 20, CSize(600, 0), CTextHAlignment::CENTER,
+                                             CTextVAlignment::CENTER)) {
+        label->setColor(CColor3B(119, 119, 119));
+        label->setAnchorPoint(CPoint(0.5f, 0.5f));
+        label->setPosition(win.width / 2, win.height / 2 - (100 + logoSize.height / 2));
+        addChild(label, kSplashTipTag, kSplashTipTag);
+    }
+
+    CGameSound::preloadEFF(kButtonEffect);
+    CGameSound::preloadEFF(kErrorEffect);
+
+    // The loading layer exists from the start, so that every request of the
+    // game can show it whatever part of the frame is built.
+    setLoadingLayer();
     if (m_LoadingLayer) {
         m_LoadingLayer->setVisible(false);
-        addChild(m_LoadingLayer, kLoadingLayerZ);
     }
     m_LastActivityTime = CClock::now();
     return true;
@@ -73,14 +215,150 @@ CGameMain::~CGameMain()
     if (s_Instance == this) {
         s_Instance = nullptr;
     }
+    unscheduleAllSelectors();
     delete m_UserInfo;
     m_UserInfo = nullptr;
+    freeOwnedTexts(m_MissionSpeechTexts, m_MissionSpeechCount);
+    delete[] m_MissionSpeechCharacters;
+    delete[] m_MissionSpeechPositions;
+    freeOwnedTexts(m_BannerLinks, m_BannerCount);
+    freeOwnedTexts(m_BannerImages, m_BannerCount);
+    delete[] m_BannerIds;
+    CGameSound::unloadEFF(kButtonEffect);
+    CGameSound::unloadEFF(kErrorEffect);
 }
+
+// ---------------------------------------------------------------------------
+// Assembly
+
+void CGameMain::loadResource()
+{
+    const CSize win = CDirector::getInstance()->getWinSize();
+    setTouch(false);
+
+    m_ContentHost = CScrollView::create(CSize(win.width, win.height - 158 - kContentHostBottom + 1));
+    if (m_ContentHost) {
+        m_ContentHost->setAnchorPoint(CPoint(0, 0));
+        m_ContentHost->setPosition(0, kContentHostBottom);
+        m_ContentHost->setDirection(CScrollViewDirection::VERTICAL);
+        m_ContentHost->setBounceable(true);
+        addChild(m_ContentHost, kContentHostZ);
+    }
+    setTouch(false);
+
+    // The bottom bar (CFrameNavigator at (0, 0), content size (window width,
+    // 135), z 10) joins here with its part of the game.
+    setTouch(false);
+
+    // The town (CGameMainBackground, z 0) is placed by setGameMainBackground
+    // once it exists. Its build makes home the current run position; without
+    // it the frame does so in its place.
+    if (m_GameMainBackground) {
+        setGameMainBackground(m_GameMainBackground);
+    } else {
+        setRunPosition(CRunPosition::kHome, 0);
+    }
+    setTouch(false);
+
+    // The top bar (CFrameUserInfo at (0, 0), z 10) joins here.
+    setTouch(false);
+
+    setLoadingLayer();
+    if (m_LoadingLayer) {
+        m_LoadingLayer->setVisible(false);
+    }
+
+    // Town music by the local hour (the town's rain has its own).
+    int hour = 12;
+    CUtility::getLocalTime(nullptr, nullptr, nullptr, &hour, nullptr, nullptr);
+    CGameSound::playBGM(hour >= 7 && hour <= 18 ? kDayMusic : kNightMusic, true);
+
+    scheduleOnce(&CGameMain::setLoadingFadeOut, kSplashDelay);
+}
+
+void CGameMain::setGameMainBackground(CNode* town)
+{
+    if (!town) {
+        return;
+    }
+    const CSize win = CDirector::getInstance()->getWinSize();
+    town->setAnchorPoint(CPoint(0, 0));
+    if (win.height < 960) {
+        const float scale = 640.0f / 700.0f;
+        town->setScale(scale);
+        town->setPosition(0, std::min(35 + (win.height - 960 * scale) / 2, 50.0f));
+    } else {
+        town->setPosition(-30, std::min(50.0f, (win.height - town->getContentSize().height) / 2));
+    }
+    m_GameMainBackground = town;
+    if (town->getParent() != this) {
+        town->removeFromParent();
+        addChild(town, kTownZ);
+    }
+}
+
+void CGameMain::setLoadingLayer()
+{
+    if (m_LoadingLayer) {
+        return;
+    }
+    m_LoadingLayer = CLayer::create();
+    if (!m_LoadingLayer) {
+        return;
+    }
+    const CSize win = CDirector::getInstance()->getWinSize();
+    const CPoint centre(win.width / 2, win.height / 2);
+    if (CSprite* background = CSprite::create("img/Common/bg_loading.png")) {
+        background->setPosition(centre);
+        m_LoadingLayer->addChild(background, 0);
+    }
+    if (CSprite* icon = CSprite::create("img/Common/icon_loading.png")) {
+        icon->setPosition(centre);
+        icon->runAction(CRepeatForever::create(CRotateBy::create(1.0f, 360)));
+        m_LoadingLayer->addChild(icon, 1);
+    }
+    addChild(m_LoadingLayer, kLoadingLayerZ);
+}
+
+void CGameMain::setLoadingFadeOut(float /*dt*/)
+{
+    for (int tag = kSplashWhiteTag; tag <= kSplashBarFillTag; ++tag) {
+        CNode* node = getChildByTag(tag);
+        if (!node) {
+            continue;
+        }
+        if (tag == kSplashWhiteTag) {
+            node->runAction(CSequence::create(CFadeOut::create(kSplashFade),
+                                              CCallFuncND::create(this, &CGameMain::cbLoadingFadeOut, nullptr)));
+        } else {
+            node->runAction(CFadeOut::create(kSplashFade));
+        }
+    }
+}
+
+void CGameMain::cbLoadingFadeOut(CNode* /*node*/, void* /*data*/)
+{
+    for (int tag = kSplashWhiteTag; tag <= kSplashBarFillTag; ++tag) {
+        removeChildByTag(tag);
+    }
+    CGameApp* app = CGameApp::getInstance();
+    if (app && app->m_NetworkManager) {
+        app->m_NetworkManager->RequestAttendanceList();
+    }
+}
+
+void CGameMain::updateFrameUserInfo()
+{
+    // The status bar (CFrameUserInfo::updateInformation on m_FrameUserInfo)
+    // redraws the record and restarts its timers here once it exists.
+}
+
+// ---------------------------------------------------------------------------
+// Loading layer and touch locks
 
 void CGameMain::setLoading(bool on)
 {
     setTouch(!on);
-    m_isLoading = on;
     if (m_LoadingLayer) {
         m_LoadingLayer->setVisible(on);
     }
@@ -88,74 +366,196 @@ void CGameMain::setLoading(bool on)
 
 void CGameMain::setTouch(bool enabled)
 {
-    if (CScene* scene = CDirector::getInstance()->getRunningScene()) {
-        CTouchDispatcher::setTouchEnabledInTree(scene, enabled);
+    if (CScene* running = CDirector::getInstance()->getRunningScene()) {
+        _setDisableTouch(running, enabled);
     }
 }
 
 void CGameMain::setTouchChildNode(CNode* node, bool enabled)
 {
     if (node) {
-        CTouchDispatcher::setTouchEnabledInTree(node, enabled);
+        _setDisableTouch(node, enabled);
     }
 }
 
-void CGameMain::setErrorMessage(const char* text, int code, CNode* node)
+void CGameMain::_setDisableTouch(CNode* node, bool enabled)
 {
-    if (m_ErrorBox) {
-        return;
-    }
-    setTouch(false);
-    m_ErrorBoxNode = node;
-    m_ErrorBoxText = text ? text : "";
-    m_ErrorBoxCode = code;
-    m_ErrorBox = CNode::create();
-    if (m_ErrorBox) {
-        addChild(m_ErrorBox, kErrorBoxZ);
-    }
+    // Menu items change their enabled state, layers of every kind (menus,
+    // scroll views, touch groups, this layer) their touch flag, depth first.
+    CTouchDispatcher::setTouchEnabledInTree(node, enabled);
 }
 
-void CGameMain::closeErrorMessage()
+bool CGameMain::onTouchBegan(CTouch* /*touch*/)
 {
-    if (!m_ErrorBox) {
-        return;
-    }
     m_LastActivityTime = CClock::now();
-    if (CGameApp* app = CGameApp::getInstance()) {
-        app->m_isPurchasing = false;
-    }
-    m_ErrorBox->removeFromParent();
-    m_ErrorBox = nullptr;
-    CNode* node = m_ErrorBoxNode;
-    m_ErrorBoxNode = nullptr;
-    if (node) {
-        setTouchChildNode(node, true);
-    } else {
-        setTouch(true);
-    }
-    m_ErrorBoxText.clear();
-    m_ErrorBoxCode = 0;
+    return false;
 }
 
-void CGameMain::setOneTimeMessage(const char* text)
+// ---------------------------------------------------------------------------
+// Run positions and the back key
+
+void CGameMain::setRunPosition(int position, int parent)
 {
-    if (m_OneTimeMessageCount == kOneTimeMessageSlots) {
-        // All five places taken: the oldest goes, the others move up.
-        for (int i = 1; i < kOneTimeMessageSlots; ++i) {
-            m_OneTimeMessages[i - 1] = std::move(m_OneTimeMessages[i]);
+    CRunPosition::set(m_RunPosition, m_RunPositionParent, position, parent);
+}
+
+int CGameMain::getRunPositionParent()
+{
+    return CRunPosition::pop(m_RunPositionParent);
+}
+
+void CGameMain::keyBackClicked()
+{
+    CRunPosition::dispatchBackKey(this);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void CGameMain::draw()
+{
+    // The event window's banners fade with its panel.
+    auto* window = dynamic_cast<CTouchGroup*>(getChildByTag(kEventWindowTag));
+    if (!window) {
+        return;
+    }
+    CWidget* panel = window->getWidgetByName("Panel_20");
+    CWidget* box = window->getWidgetByName("scroll_box");
+    if (!panel || !box) {
+        return;
+    }
+    CNode* banners = box->getNodeByTag(10);
+    if (!banners) {
+        banners = box->getChildByTag(10);
+    }
+    if (banners) {
+        banners->setOpacity(panel->getOpacity());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Screens
+
+float CGameMain::getContentHostHeight() const
+{
+    if (m_ContentHost) {
+        return m_ContentHost->getViewSize().height;
+    }
+    return CDirector::getInstance()->getWinSize().height - kContentHostShorter;
+}
+
+float CGameMain::getListHeight(const CScreenOpening& opening, int rows) const
+{
+    const float content = opening.m_BaseHeight + static_cast<float>(std::max(rows, 0)) * opening.m_RowHeight;
+    return std::max(content, getContentHostHeight() - 103);
+}
+
+tinyxml2::XMLDocument* CGameMain::beginScreenReply(CHttpResponse* response, tinyxml2::XMLElement** root)
+{
+    *root = nullptr;
+    CGameApp* app = CGameApp::getInstance();
+    if (!app || !app->m_NetworkManager) {
+        setLoading(false);
+        return nullptr;
+    }
+    tinyxml2::XMLDocument* document = app->m_NetworkManager->getReplyDocument(response, root);
+    if (document && (!m_ContentHost || !*root)) {
+        // No frame to show a screen in.
+        delete document;
+        setLoading(false);
+        return nullptr;
+    }
+    return document;
+}
+
+std::vector<const char*> CGameMain::readScreenTexts(const tinyxml2::XMLElement* root, int count)
+{
+    // One entry more than asked, so that the array is never empty; a missing
+    // text is null.
+    std::vector<const char*> texts(static_cast<size_t>(std::max(count, 0)) + 1, nullptr);
+    const tinyxml2::XMLElement* text = root ? root->FirstChildElement("text") : nullptr;
+    if (text) {
+        char name[32];
+        for (int i = 0; i < count; ++i) {
+            std::snprintf(name, sizeof(name), "item%d", i);
+            texts[static_cast<size_t>(i)] = text->Attribute(name);
         }
-        --m_OneTimeMessageCount;
     }
-    m_OneTimeMessages[m_OneTimeMessageCount++] = text ? text : "";
+    return texts;
 }
 
-const char* CGameMain::getOneTimeMessage(int slot) const
+void CGameMain::setContentScreen(CNode* screen, bool overlay)
 {
-    if (slot < 0 || slot >= m_OneTimeMessageCount) {
-        return "";
+    if (!screen || !m_ContentHost) {
+        return;
     }
-    return m_OneTimeMessages[slot].c_str();
+    CScrollView* host = m_ContentHost;
+    if (overlay) {
+        if (m_OverlayHost) {
+            m_OverlayHost->removeFromParent();
+            m_OverlayHost = nullptr;
+        }
+        host = CScrollView::create(m_ContentHost->getViewSize());
+        if (!host) {
+            return;
+        }
+        host->setAnchorPoint(CPoint(0, 0));
+        host->setPosition(0, kContentHostBottom);
+        host->setDirection(CScrollViewDirection::VERTICAL);
+        host->setBounceable(true);
+        addChild(host, kOverlayHostZ);
+        m_OverlayHost = host;
+        CGameMain* owner = this;
+        watchNode(host, [owner, host] {
+            if (CGameMain::getInstance() == owner && owner->m_OverlayHost == host) {
+                owner->m_OverlayHost = nullptr;
+            }
+        });
+    }
+    const CSize view = host->getViewSize();
+    screen->setContentSize(view);
+    host->setContainer(screen);
+    host->setContentSize(view);
+    host->setBounceable(false);
+    host->setContentOffset(CPoint(0, 0), false);
 }
+
+void CGameMain::sizeScreenList(CScrollView* listView, CNode* listContainer, float listHeight)
+{
+    if (listContainer) {
+        listContainer->setContentSize(CSize(640, listHeight));
+    }
+    if (listView) {
+        if (listContainer) {
+            listView->setContentSize(listContainer->getContentSize());
+        }
+        listView->setContentOffset(CPoint(0, getContentHostHeight() - listHeight), false);
+    }
+}
+
+void CGameMain::finishScreenReply(tinyxml2::XMLDocument* document, int tab)
+{
+    delete document;
+    setLoading(false);
+    // The bottom bar highlights the tab (CFrameNavigator::setMenuAnimation)
+    // from m_SectionTab once it is part of the frame.
+    m_SectionTab = tab;
+}
+
+void CGameMain::watchNode(CNode* node, std::function<void()> onLeave)
+{
+    if (!node) {
+        return;
+    }
+    node->removeChildByTag(kStageWatchTag);
+    if (CStageWatch* watch = vcCreate<CStageWatch>(std::move(onLeave))) {
+        watch->setVisible(false);
+        node->addChild(watch, INT_MIN, kStageWatchTag);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Catch-up after an absence
 
 void CGameMain::setWillEnterForeground(int64_t seconds)
 {
@@ -168,5 +568,5 @@ void CGameMain::setWillEnterForeground(int64_t seconds)
             seconds);
     catchUp(info->power, info->power_add_timer, info->power_add_seconds, info->power_add, info->power_max, seconds);
     catchUp(info->gold, info->gold_add_timer, info->gold_add_seconds, info->gold_add, CUserInfo::kGoldCap, seconds);
-    // The status bar (m_FrameUserInfo) redraws and restarts its timers here.
+    updateFrameUserInfo();
 }

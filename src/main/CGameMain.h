@@ -1,77 +1,359 @@
 #pragma once
 
-// The main scene's layer, in its first form: the singleton, the loading flag,
-// the error-box and one-time-message records, the activity time and the catch-
-// up after an absence. The main scene's assembly (content host, bars, town,
-// splash, popups, screen slots, touch locks, the boxes' looks) arrives with
-// the main-scene work; the fields and operations here keep their names then.
+// The main scene's layer (scene id 30) and the hub of the game once the
+// player is logged in: it owns the player record, builds the frame every
+// screen is shown in (town, content host, bottom and top bars, loading
+// layer), keeps one slot per screen class, and offers every part of the game
+// the loading layer, the touch locks, run positions and the back key, the
+// error box and the one-time messages, and its own popups.
+//
+// Its definitions are split by area: CGameMain.cpp (creation, assembly,
+// hosts, screen opening, touches, run positions, catch-up),
+// CGameMainErrorBox.cpp (error box and system popup), CGameMainMessage.cpp
+// (one-time messages), CGameMainAttendance.cpp (the attendance window and the
+// tutorial's resumption).
 
+#include "main/CRunPosition.h"
+#include "net/CNetworkManager.h"
 #include "scene/CLayer.h"
+#include "scene/CScrollView.h"
+#include "ui/CWidget.h"
 
+#include <tinyxml2.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
+class CHttpResponse;
+class CScene;
+class CSprite;
 class CUserInfo;
+
+// The screens that live in the slots; each is built by a later part of the
+// game.
+class CGameQuest;
+class CGameMonsterNormal;
+class CGameMonsterUnique;
+class CGameMonsterCombination;
+class CGameMonsterReinforcement;
+class CGameMonsterGuild;
+class CGameGuildChat;
+class CGameGuildMyGuild;
+class CGameGuildMyGuildSetting;
+class CGameGuildRanking;
+class CGameGuildSearch;
+class CGameGuildSearchDetail;
+class CGameGuildJoin;
+class CGameGuildCreate;
+class CGameAuctionSearch;
+class CGameAuctionMyMonster;
+class CGameAuctionSelling;
+class CGameAuctionCompleted;
+class CGameShopItem;
+class CGameShopGem;
+class CGameBuilding;
+class CGameBattleUser;
+class CGameBattleUserResult;
+class CGameBattleBountyHunting;
+class CGameBattleClanRevenge;
+class CGameBattleBossRaid;
+class CGameBattleBossBattle;
+class CGameBattleBossBattleWin;
+class CGameBattleBossBattleLose;
+class CGameBank;
+class CGameMyInformation;
+class CGameUserInformation;
+class CGameNews;
+class CGameSettingOption;
+class CGameSettingHelp;
+class CGameSettingCoupon;
+class CGameSettingUserInfo;
+class CGameRanking;
+
+// What the common screen opening needs to know of one screen (its Part gives
+// the values).
+struct CScreenOpening {
+    // Server texts read from the reply's `text` element ("item0" up).
+    int m_TextCount = 0;
+    // The bottom bar's section tab: 0 home and other, 1 hunting, 2 battles,
+    // 3 monsters and auction, 4 shops.
+    int m_Tab = 0;
+    // Shown in the overlay host (over the screen in the content host).
+    bool m_isOverlay = false;
+    // The list height L: m_BaseHeight + rows x m_RowHeight (rows from the
+    // reply, by m_RowCount), never below the host's height - 103. Most screens
+    // keep the defaults: the larger of 788 and H - 103.
+    float m_BaseHeight = 788;
+    float m_RowHeight = 0;
+    std::function<int(const tinyxml2::XMLElement* root)> m_RowCount;
+};
 
 class CGameMain : public CLayer {
 public:
-    // Z-order of the loading layer, above every screen and popup.
+    // Error-box codes; the OK item's tag carries the code.
+    static constexpr int MessageCodeOk = 0x6000;
+    static constexpr int MessageCodeNicknameRetry = 0x6001;
+    static constexpr int MessageCodeClose = 0x6002;
+    static constexpr int MessageCodeQuit = 0x7000;
+    static constexpr int MessageCodeRelogin = 0x8000;
+    static constexpr int MessageCodeUpdate = 0x9000;
+
+    // Z-orders (equal to the tags where a tag is given).
+    static constexpr int kTownZ = 0;
+    static constexpr int kContentHostZ = 5;
+    static constexpr int kOverlayHostZ = 6;
+    static constexpr int kBarZ = 10;
+    static constexpr int kSplashWhiteTag = 16;
+    static constexpr int kSplashLogoTag = 17;
+    static constexpr int kSplashTipTag = 18;
+    static constexpr int kSplashBarFrameTag = 19;
+    static constexpr int kSplashBarFillTag = 20;
     static constexpr int kLoadingLayerZ = 0x20000000;
+    static constexpr int kErrorBoxDimZ = 0x20000000;
     static constexpr int kErrorBoxZ = 0x20000001;
+    static constexpr int kErrorBoxMenuTag = 10001;
+    static constexpr int kOneTimeMessageZ = 0x22000000;
     static constexpr int kOneTimeMessageSlots = 5;
+    static constexpr int kOneTimeMessageLabels = 9;
+    static constexpr int kBattleAnimationTag = 0x901;
+    // The attendance window.
+    static constexpr int kAttendanceWindowTag = 0x10001001;
+    static constexpr int kAttendanceDimTag = 0x10001000;
+    static constexpr int kAttendanceDays = 30;
+    // The event window (its banners fade with its panel).
+    static constexpr int kEventWindowTag = 0x100b1000;
+    // A screen's UI layout on its m_ListContainer, or on the screen itself.
+    static constexpr int kScreenLayoutTag = 10000;
+    static constexpr int kScreenOwnLayoutTag = 10001;
+    // Geometry of the frame, in design units.
+    static constexpr float kContentHostBottom = 50;
+    static constexpr float kContentHostShorter = 207;
+    static constexpr float kNavigatorHeight = 135;
 
     static CGameMain* create();
-    // The layer registered by the last set-up; null before it and after that
-    // layer is destroyed.
+    // The layer registered by the last initialisation; null before it and
+    // once that layer is destroyed, so that no late reply or call-back reaches
+    // a freed main scene (reply handlers may also test the scene id 30).
     static CGameMain* getInstance();
+    // The main scene built around the player record (ownership passes to the
+    // layer; freed with it, or at once when the layer cannot be made): frame,
+    // status bar, first mailbox check; the scene id becomes 30.
+    static CScene* scene(CUserInfo* userInfo);
 
     bool init() override;
     ~CGameMain() override;
 
-    // Loading layer shown (on) or hidden (off) while a request is in flight,
-    // and the running scene's touches locked (on) or given back (off). No
-    // counting: one `false` hides it whatever came before.
+    // Builds the frame once (content host, bars, town, loading layer, music)
+    // and starts the splash's fade 0.5 s later.
+    void loadResource();
+    void setLoadingLayer();
+    void setLoadingFadeOut(float dt);
+    void cbLoadingFadeOut(CNode* node, void* data);
+
+    // --- loading layer and touch locks ---
+
+    // `setTouch(!on)`, then the loading layer shown or hidden. No counting:
+    // one `false` hides it whatever came before.
     void setLoading(bool on);
+    bool isLoading() const { return m_LoadingLayer && m_LoadingLayer->isVisible(); }
     // Locks or unlocks every layer and menu item of the running scene, or of
     // the subtree under `node` only.
     void setTouch(bool enabled);
     void setTouchChildNode(CNode* node, bool enabled);
-    bool isLoading() const { return m_isLoading; }
+    static void _setDisableTouch(CNode* node, bool enabled);
+
+    // --- run positions and the back key ---
+
+    void setRunPosition(int position, int parent);
+    int getRunPosition() const { return m_RunPosition; }
+    // Pops the newest parent (0 when none); the current code is unchanged.
+    int getRunPositionParent();
+    void keyBackClicked() override;
+
+    // --- error box, system popup, one-time messages ---
 
     // Opens the error box with `text` (copied) and `code`; `node` gets the
     // touches back when the box closes (null: the whole scene). Ignored while
     // a box is open: one box at a time.
     void setErrorMessage(const char* text, int code, CNode* node);
-    // The box's OK: records the activity, ends a pending purchase's wait,
-    // closes the box and gives the touches back (to its node, or to the whole
-    // scene).
+    // The OK item's handler (the back key presses it too).
+    void menuCallbackErrorMessage(CRef* item);
+    // The end of the closing: acts on the code (the item's tag).
+    void callbackErrorMessage(CNode* node, void* item);
+    // Acts on a code at once, without a box.
+    void setErrorMessageSystemPopup(const char* text, int code);
+    // Takes the open box down at once, as its OK does but without the closing
+    // animation and without acting on its code: the activity is recorded, a
+    // pending purchase's wait ends, the run position and the touches come
+    // back. Nothing when no box is open.
     void closeErrorMessage();
     bool isErrorMessageOpen() const { return m_ErrorBox != nullptr; }
     const std::string& getErrorMessageText() const { return m_ErrorBoxText; }
-    int getErrorMessageCode() const { return m_ErrorBoxCode; }
+    // The open box's code; 0 when none is open.
+    int getErrorMessageCode() const;
 
     // Shows a one-time message (copied). At most five are stacked; a sixth
     // pushes the oldest out.
     void setOneTimeMessage(const char* text);
-    int getOneTimeMessageCount() const { return m_OneTimeMessageCount; }
+    void callbackOneTimeMessage(CNode* label, void* data);
+    int getOneTimeMessageCount() const;
     // Slot 0 is the oldest; "" for an empty slot.
     const char* getOneTimeMessage(int slot) const;
+    // A message's label j (0..8) of slot (0..4), or null.
+    CNode* getOneTimeMessageLabel(int slot, int label) const;
+
+    // --- the attendance window ---
+
+    void setWindowAttendance(const char* title, const char* comment0, const char* comment1);
+    void cbOpenAttendance(CNode* node, void* data);
+    void cbSetTimeAttendance(float dt);
+    void touchAttendance(CRef* sender, CTouchEventType type);
+    void setCloseAttendance();
+    void cbCloseAttendance(CNode* node, void* data);
+
+    // Resumes the tutorial (closing the attendance window, or an attendance
+    // reply without entries). The argument has no effect.
+    void checkMission(float dt);
 
     // Catch-up of HP, energy, power and gold after `seconds` away (-1: no
     // time of leaving): each value gains the ticks that fell due, up to its
     // maximum, and each countdown moves on by the time away.
     void setWillEnterForeground(int64_t seconds);
 
-    // The loading layer (hidden unless a request is in flight).
+    // --- screens ---
+
+    // The common opening of a screen from its reply, used by every reply
+    // handler that builds a screen: the reply check (a failure builds
+    // nothing and leaves the current screen, its slot and the run position as
+    // they were); the server texts; the screen made with T::create() and kept
+    // in `slot` (cleared again when the screen leaves the stage); the screen
+    // put into the content (or overlay) host; T::setUiText(texts),
+    // T::setDisplayFrame(); its m_ListContainer and m_ListView sized to the
+    // list height with the top in view; then `fill(screen, root)` sets the
+    // header and the rows, applies the reply's writes to the player record
+    // and returns true when the record changed (the status bar is redrawn);
+    // last the document goes, the loading layer is hidden and the bottom bar
+    // highlights the screen's tab. Returns the screen, or null.
+    template <typename T, typename Fill>
+    T* openScreen(CHttpResponse* response, T*& slot, const CScreenOpening& opening, Fill&& fill);
+
+    // The content host's view height H.
+    float getContentHostHeight() const;
+    // The list height L of a screen with `rows` rows (see CScreenOpening).
+    float getListHeight(const CScreenOpening& opening, int rows) const;
+    // Makes `screen` the only content of the content host (the previous one
+    // is released), or of a new overlay host.
+    void setContentScreen(CNode* screen, bool overlay);
+    // Clears `slot` when `screen` leaves the stage, if it still holds it then.
+    template <typename T>
+    void watchSlot(T* screen, T*& slot);
+    // The status bar's redraw after the player record changed.
+    void updateFrameUserInfo();
+
+    // ---- fields ----
+
     CLayer* m_LoadingLayer = nullptr;
-    // The top status bar; null until the bars are built.
+    // Never set: nothing shows a numbered background picture.
+    CSprite* m_SpriteBackground = nullptr;
+    // The top status bar and the bottom navigation bar; the town. Null until
+    // their parts of the game are there.
     CNode* m_FrameUserInfo = nullptr;
+    CNode* m_FrameNavigator = nullptr;
+    CNode* m_GameMainBackground = nullptr;
+    // The content host, whose single container is the screen shown, and the
+    // overlay host of the two screens that open over another (null when none).
+    CScrollView* m_ContentHost = nullptr;
+    CScrollView* m_OverlayHost = nullptr;
+
+    CGameQuest* m_GameQuest = nullptr;
+    CGameMonsterNormal* m_GameMonsterNormal = nullptr;
+    CGameMonsterUnique* m_GameMonsterUnique = nullptr;
+    CGameMonsterCombination* m_GameMonsterCombination = nullptr;
+    CGameMonsterReinforcement* m_GameMonsterReinforcement = nullptr;
+    CGameMonsterGuild* m_GameMonsterGuild = nullptr;
+    CGameGuildChat* m_GameGuildChat = nullptr;
+    CGameGuildMyGuild* m_GameGuildMyGuild = nullptr;
+    CGameGuildMyGuildSetting* m_GameGuildMyGuildSetting = nullptr;
+    CGameGuildRanking* m_GameGuildRanking = nullptr;
+    CGameGuildSearch* m_GameGuildSearch = nullptr;
+    CGameGuildSearchDetail* m_GameGuildSearchDetail = nullptr;
+    CGameGuildJoin* m_GameGuildJoin = nullptr;
+    CGameGuildCreate* m_GameGuildCreate = nullptr;
+    CGameAuctionSearch* m_GameAuctionSearch = nullptr;
+    CGameAuctionMyMonster* m_GameAuctionMyMonster = nullptr;
+    CGameAuctionSelling* m_GameAuctionSelling = nullptr;
+    CGameAuctionCompleted* m_GameAuctionCompleted = nullptr;
+    CGameShopItem* m_GameShopItem = nullptr;
+    CGameShopGem* m_GameShopGem = nullptr;
+    CGameBuilding* m_GameBuilding = nullptr;
+    CGameBattleUser* m_GameBattleUser = nullptr;
+    CGameBattleUserResult* m_GameBattleUserResult = nullptr;
+    CGameBattleBountyHunting* m_GameBattleBountyHunting = nullptr;
+    CGameBattleClanRevenge* m_GameBattleClanRevenge = nullptr;
+    CGameBattleBossRaid* m_GameBattleBossRaid = nullptr;
+    CGameBattleBossBattle* m_GameBattleBossBattle = nullptr;
+    CGameBattleBossBattleWin* m_GameBattleBossBattleWin = nullptr;
+    CGameBattleBossBattleLose* m_GameBattleBossBattleLose = nullptr;
+    CGameBank* m_GameBank = nullptr;
+    CGameMyInformation* m_GameMyInformation = nullptr;
+    // The own-information screen is showing (the status bar reads it).
+    bool m_isMyInformationOpen = false;
+    CGameUserInformation* m_GameUserInformation = nullptr;
+    CGameNews* m_GameNews = nullptr;
+    CGameSettingOption* m_GameSettingOption = nullptr;
+    CGameSettingHelp* m_GameSettingHelp = nullptr;
+    CGameSettingCoupon* m_GameSettingCoupon = nullptr;
+    CGameSettingUserInfo* m_GameSettingUserInfo = nullptr;
+    CGameRanking* m_GameRanking = nullptr;
+
     // The player record of this login, owned: freed with the layer.
     CUserInfo* m_UserInfo = nullptr;
-    bool m_isMyInformationOpen = false;
     bool m_isGuildChatOpen = false;
     bool m_isGuildChatRefreshing = false;
     bool m_isShopListRefresh = false;
+
+    // Arrays and texts below marked owned are allocated with new[] and freed
+    // with the layer.
+    // The tutorial speech (texts and both arrays owned).
+    int m_MissionSpeechCount = 0;
+    char** m_MissionSpeechTexts = nullptr;
+    int* m_MissionSpeechCharacters = nullptr;
+    int* m_MissionSpeechPositions = nullptr;
+    int m_MissionSpeechLine = 0;
+    bool m_isMissionSpeechAnimating = false;
+    int m_MissionSpeechIndex = 0;
+    // The tutorial roulette and nickname window.
+    int m_RouletteRetries = 0;
+    int m_RouletteMonster = 0;
+    char m_Nickname[50] = {};
+    // The reconnaissance popups.
+    int m_ReconnaissanceTarget = 0;
+    int m_ReconnaissanceItemCount = 0;
+    // The question popups.
+    CNode* m_QuestionNode = nullptr;
+    CRef* m_QuestionTarget = nullptr;
+    std::function<void()> m_QuestionCallback;
+    int m_QuestionShopKind = 0;
+    int m_QuestionParam = 0;
+    int m_QuickChargeKind = 0;
+    int m_FreeChargeKind = 0;
+    // The event banners (arrays and texts owned).
+    int m_BannerCount = 0;
+    int* m_BannerIds = nullptr;
+    char** m_BannerLinks = nullptr;
+    char** m_BannerImages = nullptr;
+    // The attendance window: today's day of the 30-day series, the seconds to
+    // the next bonus, the entry count (below 1: no window) and the rewards
+    // (row 0 = day 1).
+    int m_AttendanceDay = 0;
+    int m_AttendanceNextSeconds = 0;
+    int m_AttendanceCount = 0;
+    int64_t m_AttendanceGold[kAttendanceDays] = {};
+    int64_t m_AttendanceGem[kAttendanceDays] = {};
+
     // Set by every path that replaces the main scene.
     bool m_isLeaving = false;
     // Time (seconds since the epoch) of the last touch, popup button or
@@ -79,17 +361,107 @@ public:
     int64_t m_LastActivityTime = 0;
     // The idle-logout box was opened; the mailbox poll stops.
     bool m_isIdleLogout = false;
-    // The open error box (null when none) and the node its OK gives the
-    // touches back to.
+    // The button chosen in a multi-button popup.
+    int m_PopupChoice = 0;
+    int m_RunPosition = 0;
+    int m_RunPositionParent[CRunPosition::kParentCount] = {};
+    bool m_isQuestionDiverted = false;
+    // The popup being closed was confirmed.
+    bool m_isPopupConfirmed = false;
+    // The open error box (null when none), its dim, and the node its OK gives
+    // the touches back to.
     CNode* m_ErrorBox = nullptr;
+    CNode* m_ErrorBoxDim = nullptr;
     CNode* m_ErrorBoxNode = nullptr;
+    // Lower edge of each one-time-message slot.
+    float m_OneTimeMessageBottom[kOneTimeMessageSlots] = {};
+
+    // How often the tutorial was resumed, and how often the error box asked
+    // for a nickname again (both parts of the tutorial come later).
+    int m_CheckMissionCalls = 0;
+    int m_NicknameRetryCalls = 0;
+
+    // The tab the bottom bar was last asked to highlight by a screen opening.
+    int m_SectionTab = 0;
+
+    // Places the town (a node at least as tall as the window's design) and
+    // adds it under everything: scaled by 640 / 700 on windows below 960.
+    void setGameMainBackground(CNode* town);
+
+protected:
+    void draw() override;
+    // Any touch that begins on the main scene while its touches are enabled
+    // counts as the player's activity; the layer never claims one.
+    bool onTouchBegan(CTouch* touch) override;
 
 private:
     static CGameMain* s_Instance;
 
-    bool m_isLoading = false;
+    // Screen opening, the steps around the screen's own calls.
+    tinyxml2::XMLDocument* beginScreenReply(CHttpResponse* response, tinyxml2::XMLElement** root);
+    static std::vector<const char*> readScreenTexts(const tinyxml2::XMLElement* root, int count);
+    void sizeScreenList(CScrollView* listView, CNode* listContainer, float listHeight);
+    void finishScreenReply(tinyxml2::XMLDocument* document, int tab);
+    void watchNode(CNode* node, std::function<void()> onLeave);
+
+    // The box and its dim go, the run position and the touches come back
+    // (to the box's node, or to the whole scene, or through the nickname
+    // question for 0x6001).
+    void dismissErrorBox(int code);
+    // The nickname question again (0x6001 without a node).
+    void requestNicknameAgain();
+    // A new loading or title scene replaces this one (0x8000 and the system
+    // popup): music off, leaving, status bar stopped, 0.3 s cross-fade.
+    void leaveForScene(CScene* scene);
+    static CScene* createLoadingScene();
+    static CScene* createTitleScene();
+
     std::string m_ErrorBoxText;
-    int m_ErrorBoxCode = 0;
-    std::string m_OneTimeMessages[kOneTimeMessageSlots];
-    int m_OneTimeMessageCount = 0;
 };
+
+// ---- template bodies ----
+
+template <typename T>
+void CGameMain::watchSlot(T* screen, T*& slot)
+{
+    T** place = &slot;
+    CGameMain* owner = this;
+    watchNode(screen, [owner, place, screen] {
+        // The slot belongs to this layer, which may be gone by then.
+        if (CGameMain::getInstance() == owner && *place == screen) {
+            *place = nullptr;
+        }
+    });
+}
+
+template <typename T, typename Fill>
+T* CGameMain::openScreen(CHttpResponse* response, T*& slot, const CScreenOpening& opening, Fill&& fill)
+{
+    tinyxml2::XMLElement* root = nullptr;
+    tinyxml2::XMLDocument* document = beginScreenReply(response, &root);
+    if (!document) {
+        return nullptr;
+    }
+    const int rows = opening.m_RowCount ? std::max(0, opening.m_RowCount(root)) : 0;
+    const float listHeight = getListHeight(opening, rows);
+    std::vector<const char*> texts = readScreenTexts(root, opening.m_TextCount);
+
+    T* screen = T::create();
+    if (!screen) {
+        finishScreenReply(document, opening.m_Tab);
+        return nullptr;
+    }
+    slot = screen;
+    watchSlot(screen, slot);
+    setContentScreen(screen, opening.m_isOverlay);
+
+    screen->setUiText(texts.data());
+    screen->setDisplayFrame();
+    sizeScreenList(screen->m_ListView, screen->m_ListContainer, listHeight);
+
+    if (fill(screen, root)) {
+        updateFrameUserInfo();
+    }
+    finishScreenReply(document, opening.m_Tab);
+    return screen;
+}

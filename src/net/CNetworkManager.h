@@ -146,6 +146,15 @@ public:
     void RequestUserAbilityValueForGameWithoutMission();
     void CallbackUserAbilityValueForGameWithoutMission(CHttpClient* client, CHttpResponse* response);
 
+    // ---- Daily attendance (CNetworkManagerAttendance.cpp) --------------
+
+    // Sent once per main scene when its splash has faded: the loading layer
+    // on, then "/userinfo.php" with "lang=%d&uid=%d&mode=5".
+    void RequestAttendanceList();
+    // The reply fills the main scene's attendance state and opens the
+    // attendance window, or resumes the tutorial when there is no entry.
+    void CallbackAttendanceList(CHttpClient* client, CHttpResponse* response);
+
     // ---- Requests of the later screens (CNetworkManagerServices.cpp) ---
 
     // Monsters and auction.

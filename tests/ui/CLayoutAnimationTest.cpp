@@ -141,6 +141,25 @@ TEST_F(CLayoutAnimationTest, PlayingAgainStartsOverAndAnEndCallBackMayChainTheNe
     EXPECT_EQ(panel->getOpacity(), 17);
 }
 
+TEST_F(CLayoutAnimationTest, APlayStartedByATimerStepsFromTheNextFrame)
+{
+    CWidget* panel = widget("Panel_20");
+    // Another play keeps the per-frame update going before the timer fires.
+    ASSERT_TRUE(m_Manager->playAnimation("ui_test.json", "blink", true));
+    int started = -1;
+    m_Recorder->m_OnTick = [this, &started] {
+        started = frame();
+        EXPECT_TRUE(m_Manager->playAnimation("ui_test.json", "Animation0"));
+    };
+    m_Recorder->scheduleOnce(&CUiRecorder::tick, 0.1f);
+    step(3);
+    ASSERT_EQ(started, frame());
+    EXPECT_EQ(m_Manager->getAnimationTime("ui_test.json", "Animation0"), 0);
+    EXPECT_EQ(panel->getOpacity(), 0);
+    step(15);
+    EXPECT_EQ(panel->getOpacity(), 255);
+}
+
 TEST_F(CLayoutAnimationTest, UnknownFilesAndNamesPlayNothing)
 {
     EXPECT_FALSE(m_Manager->playAnimation("nothing.json", "Animation0"));

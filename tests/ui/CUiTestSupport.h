@@ -44,10 +44,18 @@ public:
         }
     }
 
+    void tick(float /*dt*/)
+    {
+        if (m_OnTick) {
+            m_OnTick();
+        }
+    }
+
     std::vector<std::string> m_Events;
     std::vector<int> m_Finished;
     std::function<void(CRef*, CTouchEventType)> m_OnEvent;
     std::function<void()> m_OnFinished;
+    std::function<void()> m_OnTick;
 };
 
 // A clean director with a running scene on a fixed clock, and no layout

@@ -1,0 +1,175 @@
+#include "main/CPopupWindow.h"
+
+#include "base/CClock.h"
+#include "kit/CGameSound.h"
+#include "kit/CUtility.h"
+#include "main/CGameMain.h"
+#include "scene/CDirector.h"
+#include "scene/CIntervalActions.h"
+#include "scene/CSprite.h"
+#include "ui/CLayoutReader.h"
+#include "ui/CTextLabel.h"
+
+CTouchGroup* CPopupWindow::build(const CPopupSpec& spec)
+{
+    CGameMain* main = CGameMain::getInstance();
+    if (!main || !spec.m_Layout) {
+        return nullptr;
+    }
+    CWidget* layout = CLayoutReader::getInstance()->widgetFromJsonFile(spec.m_Layout);
+    CTouchGroup* window = layout ? CTouchGroup::create() : nullptr;
+    if (!window) {
+        return nullptr;
+    }
+    // The new window is made after the lock, so it alone accepts touches.
+    main->setTouch(false);
+    const CSize win = CDirector::getInstance()->getWinSize();
+    window->addWidget(layout);
+    window->setPosition(0, (win.height - spec.m_Height) / 2);
+    main->addChild(window, spec.m_WindowTag, spec.m_WindowTag);
+
+    if (CSprite* dim = CSprite::create(kDimPicture)) {
+        const CSize size = dim->getContentSize();
+        dim->setScale(size.width > 0 ? win.width / size.width : 1, size.height > 0 ? win.height / size.height : 1);
+        dim->setAnchorPoint(CPoint(0, 0));
+        dim->setPosition(0, 0);
+        dim->setOpacity(0);
+        dim->runAction(CFadeIn::create(kFadeSeconds));
+        main->addChild(dim, spec.m_DimTag, spec.m_DimTag);
+    }
+
+    main->setRunPosition(spec.m_RunPosition, spec.m_isPush ? main->getRunPosition() : 0);
+    return window;
+}
+
+void CPopupWindow::startOpening(CTouchGroup* window, const CPopupSpec& spec, CFiniteTimeAction* opened)
+{
+    CWidget* panel = getPanel(window);
+    if (!panel) {
+        return;
+    }
+    // Scale about the layout's centre.
+    const float height = panel->getContentSize().height;
+    const float half = spec.m_Height / 2;
+    panel->setAnchorPoint(CPoint(0.5f, height > 0 ? half / height : 0.5f));
+    panel->setPosition(panel->getPositionX() + 320, panel->getPositionY() + half);
+    CUtility::setWidgetChildOpacityFlag(panel, true);
+    panel->setOpacity(0);
+    panel->setScale(kSmallScale);
+    CFiniteTimeAction* grow = CSpawn::create(
+        CFadeIn::create(kFadeSeconds), CSequence::create(CScaleTo::create(kScaleStepSeconds, kOverScale),
+                                                         CScaleTo::create(kScaleStepSeconds, 1.0f)));
+    panel->runAction(opened ? static_cast<CFiniteTimeAction*>(CSequence::create(grow, opened)) : grow);
+}
+
+CTouchGroup* CPopupWindow::open(const CPopupSpec& spec, CFiniteTimeAction* opened)
+{
+    CTouchGroup* window = build(spec);
+    if (window) {
+        startOpening(window, spec, opened);
+    }
+    return window;
+}
+
+CTouchGroup* CPopupWindow::getWindow(int windowTag)
+{
+    CGameMain* main = CGameMain::getInstance();
+    return main ? dynamic_cast<CTouchGroup*>(main->getChildByTag(windowTag)) : nullptr;
+}
+
+CWidget* CPopupWindow::getPanel(CTouchGroup* window)
+{
+    return window ? window->getWidgetByName(kPanelName) : nullptr;
+}
+
+void CPopupWindow::setLabel(CTouchGroup* window, const char* name, const char* text)
+{
+    if (auto* label = window ? window->getWidgetByName<CTextLabel>(name) : nullptr) {
+        label->setText(text);
+    }
+}
+
+bool CPopupWindow::isPressed(CRef* sender, CTouchEventType type)
+{
+    if (!sender) {
+        return false;
+    }
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->m_LastActivityTime = CClock::now();
+    }
+    return type == CTouchEventType::ENDED;
+}
+
+bool CPopupWindow::isNamed(CRef* sender, const char* name)
+{
+    auto* widget = dynamic_cast<CWidget*>(sender);
+    return widget && name && widget->getName() == name;
+}
+
+void CPopupWindow::refuse(const char* message)
+{
+    CGameSound::playEFF(kErrorSound);
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->setOneTimeMessage(message);
+    }
+}
+
+void CPopupWindow::accept()
+{
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->setTouch(false);
+    }
+    CGameSound::playEFF(kButtonSound);
+}
+
+void CPopupWindow::startClosing(const CPopupSpec& spec, CFiniteTimeAction* ended)
+{
+    CGameMain* main = CGameMain::getInstance();
+    if (!main) {
+        return;
+    }
+    CTouchGroup* window = getWindow(spec);
+    if (CWidget* panel = getPanel(window)) {
+        CFiniteTimeAction* shrink =
+            CSpawn::create(CSequence::create(CScaleTo::create(kScaleStepSeconds, kOverScale),
+                                             CScaleTo::create(kScaleStepSeconds, kSmallScale)),
+                           CFadeOut::create(kFadeSeconds));
+        panel->stopAllActions();
+        panel->runAction(ended ? static_cast<CFiniteTimeAction*>(CSequence::create(shrink, ended)) : shrink);
+    }
+    if (CNode* dim = main->getChildByTag(spec.m_DimTag)) {
+        dim->stopAllActions();
+        dim->runAction(CFadeOut::create(kFadeSeconds));
+    }
+}
+
+void CPopupWindow::remove(const CPopupSpec& spec)
+{
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->removeChildByTag(spec.m_WindowTag);
+        main->removeChildByTag(spec.m_DimTag);
+    }
+}
+
+void CPopupWindow::restoreRunPosition(const CPopupSpec& spec)
+{
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->setRunPosition(spec.m_isPush ? main->getRunPositionParent() : spec.m_CloseTo, 0);
+    }
+}
+
+void CPopupWindow::finish(const CPopupSpec& spec, bool confirmed, CNode* node)
+{
+    remove(spec);
+    restoreRunPosition(spec);
+    if (confirmed) {
+        return;
+    }
+    if (CGameMain* main = CGameMain::getInstance()) {
+        if (node) {
+            main->setTouchChildNode(node, true);
+        } else {
+            main->setTouch(true);
+        }
+    }
+}
