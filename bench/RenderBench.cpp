@@ -1,14 +1,15 @@
 // The renderer's cost for one frame of a main-scene-like tree on the phone's
 // 640 x 960 window: the town (background layers, buildings, monsters, the
-// weather's additive particles), the status bar (panel, numbers, gauges),
-// the clipped content list, the navigation bar's titled buttons and the
-// attendance window over a dimmed scene. Once with pictures, once with every
+// weather's additive sprites and a particle fire), the status bar (panel,
+// numbers, gauges), the clipped content list, the navigation bar's titled
+// buttons and the attendance window over a dimmed scene. Once with pictures, once with every
 // picture missing (placeholder boxes with their captions, as a run without
 // the art shows), and the headless frame beside them.
 
 #include "base/CAutoreleasePool.h"
 #include "base/CClock.h"
 #include "files/CTexture.h"
+#include "particles/CParticleSystem.h"
 #include "render/CRenderer.h"
 #include "scene/CDirector.h"
 #include "scene/CLabelTTF.h"
@@ -73,13 +74,14 @@ CScene* buildMainScene(bool withArt)
     town->addChild(sprite(withArt, 640, 960, "town_sky", 10, 320, 480));
     town->addChild(sprite(withArt, 640, 420, "town_hills", 40, 320, 330));
     for (int i = 0; i < 10; ++i) {
-        CSprite* building = sprite(withArt, 120, 120, "building_" + std::to_string(i), static_cast<uint8_t>(20 * i),
-                                   60.0f + 58 * i, 260.0f + 25 * (i % 3));
+        CSprite* building = sprite(withArt, 120, 120, "building_" + std::to_string(i),
+                                   static_cast<uint8_t>(20 * i), 60.0f + 58 * i, 260.0f + 25 * (i % 3));
         building->setFlipX(i % 2 == 1);
         town->addChild(building);
     }
     for (int i = 0; i < 4; ++i) {
-        CSprite* monster = sprite(withArt, 96, 96, "n_" + std::to_string(i) + "_01", 90, 120.0f + 130 * i, 200);
+        CSprite* monster =
+            sprite(withArt, 96, 96, "n_" + std::to_string(i) + "_01", 90, 120.0f + 130 * i, 200);
         monster->setFlipX(i >= 2);
         town->addChild(monster);
     }
@@ -90,6 +92,28 @@ CScene* buildMainScene(bool withArt)
         flake->setRotation(static_cast<float>(i * 12));
         town->addChild(flake);
     }
+    // The forge's fire: a particle system of additive, shrinking, fading
+    // particles (about 40 alive once it runs).
+    CParticleConfig fire;
+    fire.capacity = 60;
+    fire.life = 1.3f;
+    fire.lifeVariance = 0.3f;
+    fire.emissionRate = 30;
+    fire.angle = 90;
+    fire.angleVariance = 12;
+    fire.speed = 50;
+    fire.speedVariance = 10;
+    fire.sourceVariance = CPoint(18, 4);
+    fire.startSize = 36;
+    fire.startSizeVariance = 8;
+    fire.endSize = 8;
+    fire.startColor = CParticleColor(0.9f, 0.45f, 0.15f, 0.9f);
+    fire.endColor = CParticleColor(0.4f, 0.1f, 0.05f, 0);
+    fire.blend = CBlendFunc{vcblend::SRC_ALPHA, vcblend::ONE};
+    CParticleSystem* flames = CParticleSystem::createWithConfig(fire);
+    flames->setTexture(picture(withArt, 32, 32, "fire", 230));
+    flames->setPosition(470, 240);
+    town->addChild(flames);
     scene->addChild(town);
 
     // The content host: a clipped list of rows.
@@ -179,14 +203,18 @@ void benchDraw(benchmark::State& state, bool withArt)
     director->setWindowSizeInPixels(640, 960);
     director->setDesignResolutionSize(640, 960);
     director->runWithScene(buildMainScene(withArt));
-    director->stepFrame(1.0f / 30);
+    // Two seconds, so that the fire burns at full size.
+    for (int i = 0; i < 60; ++i) {
+        director->stepFrame(1.0f / 30);
+    }
     CRenderer* renderer = CRenderer::getInstance();
     renderer->setEnabled(true);
     renderer->renderFrame(); // the pictures' copies are made once
     for (auto _ : state) {
         benchmark::DoNotOptimize(renderer->renderFrame());
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     director->reset();
     renderer->reset();
     CAutoreleasePool::getInstance()->drain();
@@ -223,5 +251,7 @@ void benchMainScenePlaceholders(benchmark::State& state)
 } // namespace
 
 BENCHMARK(benchMainScene)->Name("render/main_scene_640x960")->Unit(benchmark::kMillisecond);
-BENCHMARK(benchMainScenePlaceholders)->Name("render/main_scene_640x960_placeholders")->Unit(benchmark::kMillisecond);
+BENCHMARK(benchMainScenePlaceholders)
+    ->Name("render/main_scene_640x960_placeholders")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(benchHeadlessFrame)->Name("render/headless_frame_no_draw")->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,8 @@
 #include "jni/CActivityStandIn.h"
 #include "jni/CJavaVMHost.h"
 #include "net/CHttpClient.h"
+#include "render/CRenderer.h"
+#include "render/CWindow.h"
 #include "scene/CDirector.h"
 #include "scene/CTouchDispatcher.h"
 
@@ -120,6 +122,24 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Frames are drawn only when someone looks: a window, or snapshots.
+    CRenderer* renderer = CRenderer::getInstance();
+    CWindow* window = CWindow::getInstance();
+    const bool isWindowed = options.m_isWindow && window->open(options.m_WindowWidth, options.m_WindowHeight, "Vellumcrest");
+    if (options.m_isWindow && !isWindowed) {
+        journal("no display: running headless");
+    }
+    if (isWindowed || options.m_SnapshotEvery > 0) {
+        renderer->setEnabled(true);
+    }
+    std::string snapshotFolder = options.m_SnapshotFolder.empty() ? std::string(".") : options.m_SnapshotFolder;
+    std::filesystem::create_directories(snapshotFolder, error);
+    auto snapshotPath = [&](const std::string& file) {
+        return file.empty() || file[0] == '/' ? file : snapshotFolder + "/" + file;
+    };
+    double nextSnapshot = options.m_SnapshotEvery > 0 ? 0 : -1;
+    int snapshotCount = 0;
+
     const double interval = director->getAnimationInterval();
     const auto started = std::chrono::steady_clock::now();
     int lastScene = -1;
@@ -152,14 +172,29 @@ int main(int argc, char** argv)
                 journal("foreground");
                 app->applicationWillEnterForeground();
                 break;
-            case CInputScript::EKind::SNAPSHOT:
-                journal("snapshot " + event.file + " (no renderer in this build)");
+            case CInputScript::EKind::SNAPSHOT: {
+                const std::string path = snapshotPath(event.file);
+                journal((renderer->writeSnapshot(path) ? "snapshot " : "snapshot failed ") + path);
                 break;
+            }
             }
         }
 
+        if (isWindowed && !window->pollEvents()) {
+            break;
+        }
         director->stepFrame(static_cast<float>(interval));
         ++frame;
+        if (renderer->renderFrame() && isWindowed) {
+            window->present(renderer);
+        }
+        if (nextSnapshot >= 0 && g_Now + 1e-9 >= nextSnapshot) {
+            char name[64];
+            std::snprintf(name, sizeof name, "frame_%04d.png", snapshotCount++);
+            const std::string path = snapshotPath(name);
+            journal((renderer->writePNG(path) ? "snapshot " : "snapshot failed ") + path);
+            nextSnapshot += options.m_SnapshotEvery;
+        }
         if (app->m_GameScene != lastScene) {
             lastScene = app->m_GameScene;
             journal("scene " + std::to_string(lastScene));
@@ -170,6 +205,7 @@ int main(int argc, char** argv)
     }
     g_Now = static_cast<double>(frame) * interval;
     journal("stop");
+    window->close();
     app.reset();
     CHttpClient::destroyInstance();
     return 0;

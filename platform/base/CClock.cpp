@@ -5,14 +5,19 @@
 
 namespace {
 bool g_fixed = false;
-double g_fixedSeconds = 0;
+// A fixed clock keeps whole seconds and the fraction apart, so that frames of
+// 1/30 s add up to exact seconds even at the epoch's magnitude; a fraction
+// within the epsilon of a whole second counts as that second.
+int64_t g_fixedWhole = 0;
+double g_fixedFraction = 0;
+constexpr double kEpsilon = 1e-4;
 int g_fixedHour = -1;
 } // namespace
 
 int64_t CClock::now()
 {
     if (g_fixed) {
-        return static_cast<int64_t>(std::floor(g_fixedSeconds));
+        return g_fixedWhole;
     }
     return static_cast<int64_t>(::time(nullptr));
 }
@@ -23,7 +28,14 @@ bool CClock::localTime(int64_t seconds, struct tm* out)
         return false;
     }
     time_t t = static_cast<time_t>(seconds);
-    return ::localtime_r(&t, out) != nullptr;
+    if (::localtime_r(&t, out) == nullptr) {
+        return false;
+    }
+    // A fixed hour (tests) holds for every reader of local time.
+    if (g_fixedHour >= 0) {
+        out->tm_hour = g_fixedHour;
+    }
+    return true;
 }
 
 int CClock::localHour()
@@ -41,7 +53,8 @@ int CClock::localHour()
 void CClock::setFixed(int64_t seconds)
 {
     g_fixed = true;
-    g_fixedSeconds = static_cast<double>(seconds);
+    g_fixedWhole = seconds;
+    g_fixedFraction = 0;
 }
 
 void CClock::setFixedLocalHour(int hour)
@@ -62,7 +75,11 @@ bool CClock::isFixed()
 
 void CClock::advance(double seconds)
 {
-    if (g_fixed) {
-        g_fixedSeconds += seconds;
+    if (!g_fixed) {
+        return;
     }
+    g_fixedFraction += seconds;
+    const double whole = std::floor(g_fixedFraction + kEpsilon);
+    g_fixedWhole += static_cast<int64_t>(whole);
+    g_fixedFraction -= whole;
 }

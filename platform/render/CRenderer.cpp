@@ -1,10 +1,10 @@
 #include "render/CRenderer.h"
 
-#include <cstddef>
-
 #include "anim/CScissorClip.h"
 #include "anim/CStampSprite.h"
 #include "files/CTexture.h"
+#include "input/CScale9Sprite.h"
+#include "particles/CParticleSystem.h"
 #include "render/CTextPainter.h"
 #include "scene/CDirector.h"
 #include "scene/CLabelTTF.h"
@@ -93,7 +93,9 @@ CColor4B unpremultiply(uint32_t pixel)
     if (a == 0) {
         return CColor4B(0, 0, 0, 0);
     }
-    auto channel = [a](uint32_t c) { return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+    auto channel = [a](uint32_t c) {
+        return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+    };
     return CColor4B(channel((pixel >> 16) & 0xFF), channel((pixel >> 8) & 0xFF), channel(pixel & 0xFF),
                     static_cast<uint8_t>(a));
 }
@@ -121,8 +123,10 @@ bool CRenderer::isEnabled() const
 bool CRenderer::beginFrame()
 {
     const CSize window = CDirector::getInstance()->getWindowSizeInPixels();
-    const int width = static_cast<int>(std::lround(std::clamp(window.width, 1.0f, static_cast<float>(kMaxSide))));
-    const int height = static_cast<int>(std::lround(std::clamp(window.height, 1.0f, static_cast<float>(kMaxSide))));
+    const int width =
+        static_cast<int>(std::lround(std::clamp(window.width, 1.0f, static_cast<float>(kMaxSide))));
+    const int height =
+        static_cast<int>(std::lround(std::clamp(window.height, 1.0f, static_cast<float>(kMaxSide))));
     if (!m_Surface || width != m_Width || height != m_Height) {
         if (m_Surface) {
             cairo_surface_destroy(m_Surface);
@@ -186,6 +190,17 @@ bool CRenderer::renderFrame()
     if (!isEnabled() || !director->isAnimating() || director->isEnding()) {
         return false;
     }
+    return drawScenes();
+}
+
+bool CRenderer::writeSnapshot(const std::string& path)
+{
+    return drawScenes() && writePNG(path);
+}
+
+bool CRenderer::drawScenes()
+{
+    CDirector* director = CDirector::getInstance();
     if (!beginFrame()) {
         return false;
     }
@@ -204,7 +219,8 @@ bool CRenderer::renderFrame()
         const CColor3B& fade = director->getTransitionColor();
         cairo_identity_matrix(m_Cairo);
         cairo_set_operator(m_Cairo, CAIRO_OPERATOR_OVER);
-        cairo_set_source_rgba(m_Cairo, fade.r / 255.0, fade.g / 255.0, fade.b / 255.0, std::clamp(cover, 0.0, 1.0));
+        cairo_set_source_rgba(m_Cairo, fade.r / 255.0, fade.g / 255.0, fade.b / 255.0,
+                              std::clamp(cover, 0.0, 1.0));
         cairo_paint(m_Cairo);
     } else if (running) {
         drawTree(running, toImage, CInherited());
@@ -262,6 +278,10 @@ const CRenderer::CKindInfo& CRenderer::kindOf(const CNode* node)
     EKind kind = EKind::NODE;
     if (dynamic_cast<const CStampSprite*>(node)) {
         kind = EKind::STAMP_SPRITE;
+    } else if (dynamic_cast<const CScale9Sprite*>(node)) {
+        kind = EKind::SCALE9_SPRITE;
+    } else if (dynamic_cast<const CParticleSystem*>(node)) {
+        kind = EKind::PARTICLE_SYSTEM;
     } else if (dynamic_cast<const CSprite*>(node)) {
         kind = EKind::SPRITE;
     } else if (dynamic_cast<const CLabelTTF*>(node)) {
@@ -305,8 +325,10 @@ void CRenderer::drawTree(CNode* node, const cairo_matrix_t& parentToImage, const
         return;
     }
     const uint8_t own = node->getOpacity();
-    const uint8_t opacity = inherited.cascadeOpacity ? static_cast<uint8_t>(own * inherited.opacity / 255) : own;
-    const CColor3B color = inherited.cascadeColor ? multiply(node->getColor(), inherited.color) : node->getColor();
+    const uint8_t opacity =
+        inherited.cascadeOpacity ? static_cast<uint8_t>(own * inherited.opacity / 255) : own;
+    const CColor3B color =
+        inherited.cascadeColor ? multiply(node->getColor(), inherited.color) : node->getColor();
     const cairo_matrix_t local = toCairo(node->getNodeToParentTransform());
     cairo_matrix_t matrix;
     cairo_matrix_multiply(&matrix, &local, &parentToImage);
@@ -318,7 +340,8 @@ void CRenderer::drawTree(CNode* node, const cairo_matrix_t& parentToImage, const
 
     // A node of its own screen rectangle clips itself and its subtree.
     CRect screenClip;
-    const CScissorSource* scissor = info.isScissorSource ? dynamic_cast<const CScissorSource*>(node) : nullptr;
+    const CScissorSource* scissor =
+        info.isScissorSource ? dynamic_cast<const CScissorSource*>(node) : nullptr;
     const bool isScreenClipped =
         scissor && scissor->getScissorRect(screenClip) && CScissorClip::isClipRect(screenClip);
     if (isScreenClipped) {
@@ -424,8 +447,8 @@ void CRenderer::drawSelf(CNode* node, EKind kind, uint8_t opacity, const CColor3
     }
     case EKind::LABEL: {
         const CLabelTTF* label = static_cast<const CLabelTTF*>(node);
-        drawText(label->getLayout(), label->getFontName(), label->getFontSize(), label->getContentSize(), opacity,
-                 color);
+        drawText(label->getLayout(), label->getFontName(), label->getFontSize(), label->getContentSize(),
+                 opacity, color);
         break;
     }
     case EKind::LAYER_COLOR: {
@@ -459,13 +482,14 @@ void CRenderer::drawSelf(CNode* node, EKind kind, uint8_t opacity, const CColor3
                 button->getTitleText(), button->getTitleFontName(), button->getTitleFontSize(), CSize(),
                 CTextHAlignment::CENTER, CTextVAlignment::CENTER);
             const uint8_t titleOpacity = button->isCascadeOpacityEnabled() ? opacity : 255;
-            const CColor3B titleColor = button->isCascadeColorEnabled() ? multiply(button->getTitleColor(), color)
-                                                                        : button->getTitleColor();
+            const CColor3B titleColor = button->isCascadeColorEnabled()
+                                            ? multiply(button->getTitleColor(), color)
+                                            : button->getTitleColor();
             cairo_save(m_Cairo);
             cairo_translate(m_Cairo, (size.width - title.contentSize.width) / 2,
                             (size.height - title.contentSize.height) / 2);
-            drawText(title, button->getTitleFontName(), button->getTitleFontSize(), title.contentSize, titleOpacity,
-                     titleColor);
+            drawText(title, button->getTitleFontName(), button->getTitleFontSize(), title.contentSize,
+                     titleOpacity, titleColor);
             cairo_restore(m_Cairo);
         }
         break;
@@ -511,7 +535,89 @@ void CRenderer::drawSelf(CNode* node, EKind kind, uint8_t opacity, const CColor3
                  opacity, color);
         break;
     }
+    case EKind::SCALE9_SPRITE:
+        drawScale9(static_cast<const CScale9Sprite*>(node), opacity, color);
+        break;
+    case EKind::PARTICLE_SYSTEM:
+        drawParticles(static_cast<const CParticleSystem*>(node), opacity, color);
+        break;
     }
+}
+
+void CRenderer::drawScale9(const CScale9Sprite* sprite, uint8_t opacity, const CColor3B& color)
+{
+    CTexture* texture = sprite->getTexture();
+    if (!texture) {
+        return;
+    }
+    if (texture->isPlaceholder()) {
+        // One labelled box over the whole size, not nine small ones.
+        drawPlaceholder(texture, sprite->getContentSize(), opacity, color);
+        return;
+    }
+    for (const CScale9Sprite::CSlice& slice : sprite->getSlices()) {
+        cairo_save(m_Cairo);
+        cairo_translate(m_Cairo, slice.target.origin.x, slice.target.origin.y);
+        drawTexturePiece(texture, slice.source, slice.target.size, opacity, color, sprite->getBlendFunc());
+        cairo_restore(m_Cairo);
+    }
+}
+
+namespace {
+
+// Particle colours drift every frame; tints are kept in steps of 1/15 so
+// that a cloud shares a few dozen tinted copies of its picture instead of
+// making new ones each frame.
+uint8_t particleChannel(float value, uint8_t system)
+{
+    const float clamped = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+    const int step = static_cast<int>(std::lround(clamped * 15.0f)) * 17;
+    return static_cast<uint8_t>(step * system / 255);
+}
+
+} // namespace
+
+void CRenderer::drawParticles(const CParticleSystem* system, uint8_t opacity, const CColor3B& color)
+{
+    const std::vector<CParticle>& particles = system->getParticles();
+    if (particles.empty()) {
+        return;
+    }
+    CTexture* texture = system->getTexture();
+    const bool hasPicture = texture && !texture->isPlaceholder() && texture->getPixelsWide() > 0 && texture->getPixelsHigh() > 0;
+    const CRect whole = hasPicture ? CRect(0, 0, static_cast<float>(texture->getPixelsWide()),
+                                           static_cast<float>(texture->getPixelsHigh()))
+                                   : CRect();
+    const CBlendFunc& blend = system->getBlendFunc();
+    cairo_matrix_t systemMatrix;
+    cairo_get_matrix(m_Cairo, &systemMatrix);
+    for (const CParticle& particle : particles) {
+        const float size = particle.size;
+        const float alpha = std::isfinite(particle.color.a) ? std::clamp(particle.color.a, 0.0f, 1.0f) : 0.0f;
+        const uint8_t particleOpacity = static_cast<uint8_t>(std::lround(alpha * opacity));
+        if (!(size > 0) || !std::isfinite(size) || particleOpacity == 0) {
+            continue;
+        }
+        const CPoint at = system->getParticleDrawPosition(particle);
+        if (!std::isfinite(at.x) || !std::isfinite(at.y)) {
+            continue;
+        }
+        const CColor3B tint(particleChannel(particle.color.r, color.r), particleChannel(particle.color.g, color.g),
+                            particleChannel(particle.color.b, color.b));
+        cairo_set_matrix(m_Cairo, &systemMatrix);
+        cairo_translate(m_Cairo, at.x, at.y);
+        if (particle.spin != 0 && std::isfinite(particle.spin)) {
+            // Spins turn clockwise on the screen; this space has y up.
+            cairo_rotate(m_Cairo, -particle.spin * M_PI / 180.0);
+        }
+        cairo_translate(m_Cairo, -size / 2, -size / 2);
+        if (hasPicture) {
+            drawTexture(texture, whole, CSize(size, size), false, false, particleOpacity, tint, blend);
+        } else {
+            fillBox(CRect(0, 0, size, size), tint, particleOpacity, blend);
+        }
+    }
+    cairo_set_matrix(m_Cairo, &systemMatrix);
 }
 
 // --- primitives (in the node's space, the current matrix) ---
@@ -526,7 +632,8 @@ void CRenderer::drawPicture(CTexture* texture, const CSize& size, uint8_t opacit
         return;
     }
     const CSize pixels = texture->getContentSize();
-    drawTexture(texture, CRect(0, 0, pixels.width, pixels.height), size, false, false, opacity, color, CBlendFunc());
+    drawTexture(texture, CRect(0, 0, pixels.width, pixels.height), size, false, false, opacity, color,
+                CBlendFunc());
 }
 
 void CRenderer::drawTexture(CTexture* texture, const CRect& rect, const CSize& size, bool flipX, bool flipY,
@@ -539,6 +646,32 @@ void CRenderer::drawTexture(CTexture* texture, const CRect& rect, const CSize& s
     if (!surface) {
         return;
     }
+    paintSurface(surface, rect, size, flipX, flipY, opacity, blend);
+}
+
+void CRenderer::drawTexturePiece(CTexture* texture, const CRect& rect, const CSize& size, uint8_t opacity,
+                                 const CColor3B& color, const CBlendFunc& blend)
+{
+    if (!hasArea(size) || !hasArea(rect.size)) {
+        return;
+    }
+    cairo_surface_t* surface = m_Textures.getSurface(texture, color, m_DrawingFrame);
+    if (!surface) {
+        return;
+    }
+    // Filtering reads only the piece's own pixels: a stretched piece does
+    // not bleed its neighbour's colour over its edge.
+    cairo_surface_t* piece =
+        cairo_surface_create_for_rectangle(surface, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+    if (cairo_surface_status(piece) == CAIRO_STATUS_SUCCESS) {
+        paintSurface(piece, CRect(0, 0, rect.size.width, rect.size.height), size, false, false, opacity, blend);
+    }
+    cairo_surface_destroy(piece);
+}
+
+void CRenderer::paintSurface(cairo_surface_t* surface, const CRect& rect, const CSize& size, bool flipX, bool flipY,
+                             uint8_t opacity, const CBlendFunc& blend)
+{
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
@@ -548,7 +681,8 @@ void CRenderer::drawTexture(CTexture* texture, const CRect& rect, const CSize& s
     const double sy = rect.size.height / size.height;
     cairo_matrix_t toTexture;
     cairo_matrix_init(&toTexture, flipX ? -sx : sx, 0, 0, flipY ? sy : -sy,
-                      rect.origin.x + (flipX ? rect.size.width : 0), rect.origin.y + (flipY ? 0 : rect.size.height));
+                      rect.origin.x + (flipX ? rect.size.width : 0),
+                      rect.origin.y + (flipY ? 0 : rect.size.height));
     cairo_pattern_set_matrix(pattern, &toTexture);
 
     cairo_set_source(m_Cairo, pattern);
@@ -578,7 +712,8 @@ void CRenderer::fillBox(const CRect& box, const CColor3B& color, uint8_t opacity
     cairo_set_operator(m_Cairo, CAIRO_OPERATOR_OVER);
 }
 
-void CRenderer::drawPlaceholder(const CTexture* texture, const CSize& size, uint8_t opacity, const CColor3B& color)
+void CRenderer::drawPlaceholder(const CTexture* texture, const CSize& size, uint8_t opacity,
+                                const CColor3B& color)
 {
     if (!hasArea(size)) {
         return;
@@ -607,8 +742,17 @@ void CRenderer::drawPlaceholder(const CTexture* texture, const CSize& size, uint
     if (name.empty()) {
         return;
     }
-    const float fontSize = std::clamp(std::min(kCaptionMaxSize, inner.height / 3), kCaptionMinSize, kCaptionMaxSize);
-    const std::string key = name + '\n' + std::to_string(inner.width) + 'x' + std::to_string(inner.height);
+    // The caption's size is kept in image pixels: a one-pixel picture
+    // stretched over the screen (a dim) gets a caption, not giant letters.
+    cairo_matrix_t toImage;
+    cairo_get_matrix(m_Cairo, &toImage);
+    const double pixelsPerPoint = std::sqrt(std::fabs(toImage.xx * toImage.yy - toImage.xy * toImage.yx));
+    const float perPoint = pixelsPerPoint > 1e-6 ? static_cast<float>(pixelsPerPoint) : 1.0f;
+    const float maxSize = kCaptionMaxSize / perPoint;
+    const float fontSize = std::clamp(std::min(maxSize, inner.height / 3), std::min(kCaptionMinSize / perPoint, maxSize),
+                                      maxSize);
+    const std::string key = name + '\n' + std::to_string(inner.width) + 'x' + std::to_string(inner.height) + '@' +
+                            std::to_string(fontSize);
     auto found = m_Captions.find(key);
     if (found == m_Captions.end()) {
         found = m_Captions
@@ -625,8 +769,8 @@ void CRenderer::drawPlaceholder(const CTexture* texture, const CSize& size, uint
     cairo_restore(m_Cairo);
 }
 
-void CRenderer::drawText(const CTextLayout& layout, const std::string& fontName, float fontSize, const CSize& box,
-                         uint8_t opacity, const CColor3B& color)
+void CRenderer::drawText(const CTextLayout& layout, const std::string& fontName, float fontSize,
+                         const CSize& box, uint8_t opacity, const CColor3B& color)
 {
     CTextPainter::getInstance()->drawLayout(m_Cairo, layout, fontName, fontSize, box, color.r / 255.0,
                                             color.g / 255.0, color.b / 255.0, opacity / 255.0);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/CGeometry.h"
-#include "text/CFontMetrics.h"
 #include "render/CTextureSurfaceCache.h"
+#include "text/CFontMetrics.h"
 
 #include <cstdint>
 #include <string>
@@ -11,6 +11,8 @@
 #include <vector>
 
 class CNode;
+class CParticleSystem;
+class CScale9Sprite;
 class CTexture;
 
 typedef struct _cairo cairo_t;
@@ -31,16 +33,20 @@ typedef struct _cairo_matrix cairo_matrix_t;
 // anchor, scale, rotation) through its ancestors, its displayed opacity and
 // colour (cascaded as the nodes say), design coordinates (y up) mapped onto
 // the image (y down). What draws: sprites (texture rectangle, flips, tint,
-// blend function; stamp sprites' stamps), labels, colour layers, and the UI widgets' pictures and
-// texts (panels' background colour and picture, image views, buttons with
-// their titles, loading bars, sliders, text labels). A picture that could
-// not be read is drawn as a box labelled with its file's name. Scroll views
-// that clip to their bounds and clipping panels clip what they hold; nodes
-// that are scissor sources (CScissorSource) clip themselves and what they
-// hold to their screen rectangle. Blend
-// functions: (ONE or SRC_ALPHA, ONE) add, (DST_COLOR or ZERO, ...) and
-// (ZERO, SRC_COLOR) multiply, (ONE_MINUS_DST_COLOR, ONE) screen, anything
-// else is normal alpha blending.
+// blend function), stamp sprites' stamps, stretchable (nine-piece) pictures
+// piece by piece, particle systems' live particles (each its picture over
+// a square of its size, turned by its spin, in its colour, with the system's
+// blend function; without a picture a square of the colour), labels, colour
+// layers, and the UI widgets' pictures and texts (panels' background colour
+// and picture, image views, buttons with their titles, loading bars,
+// sliders, text labels); edit boxes draw through their background and
+// labels. A
+// picture that could not be read is drawn as a box labelled with its file's
+// name. Scroll views that clip to their bounds and clipping panels clip what
+// they hold; scissor sources (CScissorSource) clip themselves and what they
+// hold to their screen rectangle. Blend functions: (ONE or SRC_ALPHA, ONE)
+// add, (DST_COLOR, ...) and (ZERO, SRC_COLOR) multiply, (ONE_MINUS_DST_COLOR,
+// ONE) screen, anything else is normal alpha blending.
 class CRenderer {
 public:
     // Frames larger than this on a side are refused.
@@ -58,6 +64,10 @@ public:
     // Any node with its subtree, where it stands in the world, over a
     // cleared frame; enabled or not.
     bool renderNode(CNode* node);
+    // Draws the director's scenes as they stand now (enabled or not, also
+    // between frames) and writes the frame as a PNG file: the host's
+    // "snapshot FILE".
+    bool writeSnapshot(const std::string& path);
 
     // The background every frame starts from (opaque black by default).
     void setClearColor(const CColor3B& color) { m_ClearColor = color; }
@@ -85,8 +95,23 @@ public:
     void reset();
 
 private:
-    enum class EKind { NODE, SPRITE, STAMP_SPRITE, LABEL, LAYER_COLOR, SCROLL_VIEW, LAYOUT, IMAGE_VIEW, BUTTON,
-                       LOADING_BAR, SLIDER, TEXT_LABEL, WIDGET };
+    enum class EKind {
+        NODE,
+        SPRITE,
+        STAMP_SPRITE,
+        LABEL,
+        LAYER_COLOR,
+        SCROLL_VIEW,
+        LAYOUT,
+        IMAGE_VIEW,
+        BUTTON,
+        LOADING_BAR,
+        SLIDER,
+        TEXT_LABEL,
+        WIDGET,
+        SCALE9_SPRITE,
+        PARTICLE_SYSTEM
+    };
     // What a node's class draws, and whether it limits drawing to a screen
     // rectangle of its own (CScissorSource).
     struct CKindInfo {
@@ -101,6 +126,7 @@ private:
     };
 
     CRenderer() = default;
+    bool drawScenes();
     bool beginFrame();
     void endFrame();
     static bool isWidgetKind(EKind kind);
@@ -115,7 +141,18 @@ private:
     // texture rectangle `rect` (pixels, origin top left).
     void drawTexture(CTexture* texture, const CRect& rect, const CSize& size, bool flipX, bool flipY,
                      uint8_t opacity, const CColor3B& color, const CBlendFunc& blend);
+    // One piece of a picture stretched over (0, 0, size), filtered from its
+    // own pixels only.
+    void drawTexturePiece(CTexture* texture, const CRect& rect, const CSize& size, uint8_t opacity,
+                          const CColor3B& color, const CBlendFunc& blend);
+    void paintSurface(cairo_surface_t* surface, const CRect& rect, const CSize& size, bool flipX, bool flipY,
+                      uint8_t opacity, const CBlendFunc& blend);
     void drawPlaceholder(const CTexture* texture, const CSize& size, uint8_t opacity, const CColor3B& color);
+    // Each piece of a stretchable picture where it goes.
+    void drawScale9(const CScale9Sprite* sprite, uint8_t opacity, const CColor3B& color);
+    // Each live particle: its picture over a square of its size, turned by
+    // its spin, in its colour times the system's.
+    void drawParticles(const CParticleSystem* system, uint8_t opacity, const CColor3B& color);
     void fillBox(const CRect& box, const CColor3B& color, uint8_t opacity, const CBlendFunc& blend);
     void drawText(const CTextLayout& layout, const std::string& fontName, float fontSize, const CSize& box,
                   uint8_t opacity, const CColor3B& color);

@@ -59,7 +59,8 @@ CPainterFace* faceForFile(const std::string& path)
     }
     CPainterFace* result = nullptr;
     FT_Face face = nullptr;
-    if (state.library != nullptr && !path.empty() && FT_New_Face(state.library, path.c_str(), 0, &face) == 0) {
+    if (state.library != nullptr && !path.empty() &&
+        FT_New_Face(state.library, path.c_str(), 0, &face) == 0) {
         if (FT_IS_SCALABLE(face) && face->units_per_EM > 0) {
             cairo_font_face_t* cairoFace =
                 cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
@@ -180,8 +181,9 @@ CTextPainter* CTextPainter::getInstance()
     return instance;
 }
 
-void CTextPainter::drawLayout(cairo_t* cr, const CTextLayout& layout, const std::string& fontName, float fontSize,
-                              const CSize& box, double red, double green, double blue, double alpha)
+void CTextPainter::drawLayout(cairo_t* cr, const CTextLayout& layout, const std::string& fontName,
+                              float fontSize, const CSize& box, double red, double green, double blue,
+                              double alpha)
 {
     if (!cr || layout.lines.empty() || !(fontSize > 0) || !std::isfinite(fontSize) || !(box.width > 0) ||
         !(box.height > 0) || alpha <= 0) {

@@ -35,7 +35,8 @@ cairo_surface_t* CTextureSurfaceCache::makeSurface(const CTexture* texture, cons
     const bool tinted = !(tint == CColor3B(255, 255, 255));
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
-        uint32_t* out = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
+        uint32_t* out =
+            reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
         for (int x = 0; x < width; ++x, in += 4) {
             uint32_t r = in[0];
             uint32_t g = in[1];
@@ -62,7 +63,8 @@ cairo_surface_t* CTextureSurfaceCache::getSurface(CTexture* texture, const CColo
     if (!texture || texture->isPlaceholder()) {
         return nullptr;
     }
-    const uint32_t tintKey = (static_cast<uint32_t>(tint.r) << 16) | (static_cast<uint32_t>(tint.g) << 8) | tint.b;
+    const uint32_t tintKey =
+        (static_cast<uint32_t>(tint.r) << 16) | (static_cast<uint32_t>(tint.g) << 8) | tint.b;
     const CKey key(texture, tintKey);
     auto found = m_Entries.find(key);
     if (found != m_Entries.end()) {

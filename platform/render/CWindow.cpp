@@ -8,10 +8,28 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool isSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+} // namespace
+
 CWindow* CWindow::getInstance()
 {
     static CWindow* instance = new CWindow();
     return instance;
+}
+
+bool CWindow::hasDisplay()
+{
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("SDL_VIDEODRIVER");
 }
 
 bool CWindow::open(int width, int height, const std::string& title)
@@ -22,9 +40,23 @@ bool CWindow::open(int width, int height, const std::string& title)
     if (width <= 0 || height <= 0 || width > CRenderer::kMaxSide || height > CRenderer::kMaxSide) {
         return false;
     }
+    if (!hasDisplay()) {
+        CLog::write("CWindow: no display");
+        return false;
+    }
     SDL_SetMainReady();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         CLog::write(std::string("CWindow: no display: ") + SDL_GetError());
+        return false;
+    }
+    // Without a display SDL falls back on drivers that show nothing; they
+    // count only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!isSet("SDL_VIDEODRIVER") && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        CLog::write("CWindow: no display");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
         return false;
     }
     m_Window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
@@ -118,20 +150,23 @@ bool CWindow::pollEvents()
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT && !m_isMouseDown) {
                 m_isMouseDown = true;
-                const CPoint p = convertToDesign(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                const CPoint p =
+                    convertToDesign(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
                 touches->touchBegan(p.x, p.y);
             }
             break;
         case SDL_MOUSEMOTION:
             if (m_isMouseDown) {
-                const CPoint p = convertToDesign(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+                const CPoint p =
+                    convertToDesign(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
                 touches->touchMoved(p.x, p.y);
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT && m_isMouseDown) {
                 m_isMouseDown = false;
-                const CPoint p = convertToDesign(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                const CPoint p =
+                    convertToDesign(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
                 touches->touchEnded(p.x, p.y);
             }
             break;
@@ -164,7 +199,8 @@ void CWindow::present(const CRenderer* renderer)
             SDL_DestroyTexture(m_Texture);
         }
         // The frame's 32-bit pixels: alpha high, then red, green, blue.
-        m_Texture = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        m_Texture = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      width, height);
         if (!m_Texture) {
             m_TextureWidth = 0;
             m_TextureHeight = 0;

@@ -18,6 +18,9 @@ class CWindow {
 public:
     static CWindow* getInstance();
 
+    // Whether a display is named in the environment (an X or Wayland
+    // display, or an SDL video driver asked for by name).
+    static bool hasDisplay();
     // False when no display can be reached (the host then stays headless).
     bool open(int width, int height, const std::string& title);
     bool isOpen() const { return m_Window != nullptr; }

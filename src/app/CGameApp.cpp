@@ -1,5 +1,7 @@
 #include "app/CGameApp.h"
 
+#include "app/CGameLoading.h"
+#include "app/CGameTitle.h"
 #include "app/CGateBridge.h"
 #include "audio/CAudioEngine.h"
 #include "base/CClock.h"
@@ -239,10 +241,25 @@ int CGameApp::getGemShopPurchaseItem()
     return -1;
 }
 
-void CGameApp::requestFreeCharge(int /*kind*/)
+void CGameApp::requestFreeCharge(int kind)
 {
-    // The free HP, energy and power charge requests arrive with the charge
-    // popups; the advertisement result is consumed here until then.
+    CGameApp* app = getInstance();
+    CNetworkManager* manager = app ? app->m_NetworkManager : nullptr;
+    if (manager == nullptr)
+        return;
+    switch (kind) {
+    case 0:
+        manager->RequestShopFreeChargeHP(0);
+        break;
+    case 1:
+        manager->RequestShopFreeChargeEnergy(0);
+        break;
+    case 2:
+        manager->RequestShopFreeChargePower(0);
+        break;
+    default:
+        break;
+    }
 }
 
 const char* CGameApp::getGlobalText(int item)
@@ -262,12 +279,10 @@ void CGameApp::replaceWithNewLoadingScene()
 
 CScene* CGameApp::createLoadingScene()
 {
-    // Stands in for the loading scene (CGameLoading::scene), a later addition.
-    return CScene::create();
+    return CGameLoading::scene();
 }
 
 CScene* CGameApp::createTitleScene()
 {
-    // Stands in for the title scene (CGameTitle::scene), a later addition.
-    return CScene::create();
+    return CGameTitle::scene();
 }

@@ -53,7 +53,9 @@ void CScrollMenu::setTouchArea(const CPoint& origin, const CSize& size)
 
 void CScrollMenu::registerWithTouchDispatcher()
 {
-    CTouchDispatcher::getInstance()->addTargetedDelegate(this, kTouchPriority, false);
+    // Never swallowing: the scroll view and the other handlers under the
+    // menu see the same touch.
+    CTouchDispatcher::getInstance()->addTargetedDelegate(this, m_TouchPriority, false);
 }
 
 bool CScrollMenu::onTouchBegan(CTouch* touch)

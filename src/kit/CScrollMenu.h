@@ -27,6 +27,8 @@ public:
     static CScrollMenu* createWithItem(CMenuItem* item);
     // The first item and the following ones up to a null.
     static CScrollMenu* createWithItems(CMenuItem* first, const std::vector<CMenuItem*>& rest);
+    // The items as they are (nulls skipped); the touch area stays empty
+    // until setTouchArea.
     static CScrollMenu* createWithArray(const std::vector<CMenuItem*>& items);
     CScrollMenu();
 

@@ -118,6 +118,35 @@ public:
     static bool checkNoticeFlag(int notice);
 
     // ------------------------------------------------------------------
+    // Picture downloads (CUtilityDownload.cpp): the title's notices and the
+    // main scene's event banners.
+    //
+    // The transfer runs on the calling thread (the frame waits for it),
+    // over http or https only (redirects followed, at most
+    // kDownloadMaxRedirects, never to another scheme), within
+    // kDownloadConnectSeconds to connect and kDownloadTotalSeconds in all,
+    // and at most kDownloadMaxBytes long. The file is written only when the
+    // answer is HTTP 200 and arrived whole; any old file of that name is
+    // deleted first, so a failed download leaves none.
+    // ------------------------------------------------------------------
+
+    static constexpr long kDownloadConnectSeconds = 10;
+    static constexpr long kDownloadTotalSeconds = 20;
+    static constexpr long kDownloadMaxRedirects = 5;
+    static constexpr size_t kDownloadMaxBytes = 8u * 1024u * 1024u;
+
+    // Downloads `address` into the documents folder as `name` ("TMP.png"
+    // when null). The full path (engine-managed, valid until the end of the
+    // frame), or null when the download failed or the file is not there.
+    static const char* createPNGFromURL(const char* address, const char* name);
+    // A sprite of the picture downloaded into "TMP.png"; the placeholder
+    // picture when the download failed.
+    static CSprite* createSpriteFromURL(const char* address);
+    // The two time limits (seconds; 0 or less keeps the limit as it is),
+    // for a deployment with a slow picture host, and tests.
+    static void setDownloadTimeLimits(long connectSeconds, long totalSeconds);
+
+    // ------------------------------------------------------------------
     // Numbers and time texts (CUtilityText.cpp).
     //
     // The texts are engine-managed strings, valid until the end of the

@@ -58,9 +58,10 @@ public:
     // The layout's root widget (null when the layout did not load).
     CWidget* getLayout() const { return m_Layout; }
 
-    // The tutorial's gate for a press on a button of the two bars: the
-    // server text item that refuses the press, or -1 to let it through.
-    static int checkTutorialGate(const char* buttonName);
+    // The tutorial's gate for a press on a button of the two bars, before
+    // any other effect of the press: the server text item that refuses it,
+    // or -1 to let it through (what an accepted press moves is moved).
+    static int passTutorialGate(const char* buttonName);
     // A refused press: the error sound and the text item as a one-time
     // message.
     static void refuseByTutorial(int textItem);

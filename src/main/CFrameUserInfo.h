@@ -47,10 +47,6 @@ public:
     static constexpr int kPowerMinuteTag = 10016;
     static constexpr int kPowerSecondTag = 10017;
     static constexpr int kPowerColonTag = 10018;
-    // The town's gold countdown (minutes, seconds), written while the town
-    // is built.
-    static constexpr int kTownGoldMinuteTag = 21800;
-    static constexpr int kTownGoldSecondTag = 21801;
     // The "FreeGem" mark on "bt_jewel".
     static constexpr int kFreeGemTag = 10;
     // The ticker: label and backing strip, children of the bar.
@@ -103,7 +99,8 @@ public:
                            int mission_randomball_idx, int mission_boss_idx, int mission_combination_idx,
                            int mission_bank_idx, int mission_clan_idx);
     // The status replies set a new base time (CNetworkManager::m_StatusLoadTime)
-    // and start the four ticks over from it.
+    // and start the four ticks over from it. A tick that finds the base
+    // changed starts them over by itself.
     void resetRegenTicks();
     // Stops the four regeneration timers (the main scene's ways out).
     void stopRegenTimers();
@@ -171,4 +168,6 @@ private:
     void freeAnnouncements();
 
     CWidget* m_Layout = nullptr;
+    // The base time the ticks count from.
+    int64_t m_RegenBase = 0;
 };

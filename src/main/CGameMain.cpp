@@ -7,6 +7,9 @@
 #include "base/CClock.h"
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
+#include "main/CFrameNavigator.h"
+#include "main/CFrameUserInfo.h"
+#include "main/CGameMainBackground.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
 #include "scene/CDirector.h"
@@ -142,10 +145,11 @@ CScene* CGameMain::scene(CUserInfo* userInfo)
     }
     layer->m_UserInfo = userInfo;
     layer->loadResource();
-    // The status bar shows the record and makes the first mailbox check
-    // (CFrameUserInfo::updateInformation, callbackCheckNews(0)) once it is
-    // part of the frame.
-    layer->updateFrameUserInfo();
+    // The status bar shows the record and makes the first mailbox check.
+    if (auto* status = dynamic_cast<CFrameUserInfo*>(layer->m_FrameUserInfo)) {
+        status->updateInformation();
+        status->callbackCheckNews(0);
+    }
     if (scene) {
         scene->addChild(layer);
     }
@@ -246,21 +250,29 @@ void CGameMain::loadResource()
     }
     setTouch(false);
 
-    // The bottom bar (CFrameNavigator at (0, 0), content size (window width,
-    // 135), z 10) joins here with its part of the game.
+    if (CFrameNavigator* navigator = CFrameNavigator::create()) {
+        navigator->setPosition(0, 0);
+        navigator->setContentSize(CSize(win.width, kNavigatorHeight));
+        addChild(navigator, kBarZ);
+        m_FrameNavigator = navigator;
+    }
     setTouch(false);
 
-    // The town (CGameMainBackground, z 0) is placed by setGameMainBackground
-    // once it exists. Its build makes home the current run position; without
-    // it the frame does so in its place.
-    if (m_GameMainBackground) {
-        setGameMainBackground(m_GameMainBackground);
+    // The town's build makes home the current run position; without a town
+    // (no record to build it from) the frame does so in its place.
+    CGameMainBackground* town = CGameMainBackground::create();
+    if (town) {
+        setGameMainBackground(town);
     } else {
         setRunPosition(CRunPosition::kHome, 0);
     }
     setTouch(false);
 
-    // The top bar (CFrameUserInfo at (0, 0), z 10) joins here.
+    if (CFrameUserInfo* status = CFrameUserInfo::create()) {
+        status->setPosition(0, 0);
+        addChild(status, kBarZ);
+        m_FrameUserInfo = status;
+    }
     setTouch(false);
 
     setLoadingLayer();
@@ -268,10 +280,11 @@ void CGameMain::loadResource()
         m_LoadingLayer->setVisible(false);
     }
 
-    // Town music by the local hour (the town's rain has its own).
-    int hour = 12;
-    CUtility::getLocalTime(nullptr, nullptr, nullptr, &hour, nullptr, nullptr);
-    CGameSound::playBGM(hour >= 7 && hour <= 18 ? kDayMusic : kNightMusic, true);
+    // Town music by the local hour, unless the town's rain has its own.
+    if (!town || !town->m_isRaining) {
+        const int hour = CClock::localHour();
+        CGameSound::playBGM(hour >= 7 && hour <= 18 ? kDayMusic : kNightMusic, true);
+    }
 
     scheduleOnce(&CGameMain::setLoadingFadeOut, kSplashDelay);
 }
@@ -349,8 +362,9 @@ void CGameMain::cbLoadingFadeOut(CNode* /*node*/, void* /*data*/)
 
 void CGameMain::updateFrameUserInfo()
 {
-    // The status bar (CFrameUserInfo::updateInformation on m_FrameUserInfo)
-    // redraws the record and restarts its timers here once it exists.
+    if (auto* status = dynamic_cast<CFrameUserInfo*>(m_FrameUserInfo)) {
+        status->updateInformation();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -537,9 +551,10 @@ void CGameMain::finishScreenReply(tinyxml2::XMLDocument* document, int tab)
 {
     delete document;
     setLoading(false);
-    // The bottom bar highlights the tab (CFrameNavigator::setMenuAnimation)
-    // from m_SectionTab once it is part of the frame.
     m_SectionTab = tab;
+    if (auto* navigator = dynamic_cast<CFrameNavigator*>(m_FrameNavigator)) {
+        navigator->setMenuAnimation(tab);
+    }
 }
 
 void CGameMain::watchNode(CNode* node, std::function<void()> onLeave)

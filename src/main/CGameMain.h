@@ -218,6 +218,192 @@ public:
     // reply without entries). The argument has no effect.
     void checkMission(float dt);
 
+    // --- the tutorial's speech window and timers (CGameMainTutorial.cpp) ---
+
+    // The speech layer (a fading layer) and its children: the tap catcher,
+    // the character's background, the character and the balloon.
+    static constexpr int kMissionSpeechTag = 0x10000000;
+    static constexpr int kMissionSpeechCatcherTag = 0;
+    static constexpr int kMissionSpeechCharBackTag = 10;
+    static constexpr int kMissionSpeechCharTag = 11;
+    static constexpr int kMissionSpeechBalloonTag = 20;
+    // A line's side (`position`) that puts the character on the right.
+    static constexpr int kMissionSpeechRight = 2;
+
+    // Opens the speech of `count` lines (the texts and both arrays are
+    // copied): touches locked but the window's own tap catcher, line 0.
+    void setWindowMissionSpeech(int count, const char** lines, const int* characters, const int* sides);
+    // The character of the current line fades in, then its balloon pops.
+    void setMissionCharImage(float dt);
+    void setMissionSpeechBox(float dt);
+    void cbMissionSpeechBox(CNode* node);
+    // A tap: ignored while a balloon or picture is moving; else the next
+    // line (a new balloon, or a new character too), or the close.
+    void menuCallbackMissionSpeech(CRef* sender);
+    void setMissionCharImageNext();
+    void setMissionSpeechBoxNext();
+    // The window fades out; its end frees the lines and performs the
+    // speech's action (CTutorial::getSpeechClose(m_MissionSpeechIndex)).
+    void setCloseMissionSpeech();
+    void cbCloseMissionSpeech(CNode* node);
+    // Timer targets of the player-battle result screen: the main track's and
+    // the battle track's saves with their current counters.
+    void cbCallMissionSave(float dt);
+    void cbCallMissionBattleSave(float dt);
+    // The demo battle after the first speech, and its end (main 1 -> 2).
+    void setMissionBattle(float dt);
+    void cbMissionBattleFinished(CNode* sender);
+
+    // --- question popups and charges (CGameMainQuestion.cpp) ---
+
+    static constexpr int kGotoShopWindowTag = 0x11000001;
+    static constexpr int kGotoShopDimTag = 0x11000000;
+    static constexpr int kQuickChargeWindowTag = 0x11000101;
+    static constexpr int kQuickChargeDimTag = 0x11000100;
+    static constexpr int kFreeChargeWindowTag = 0x11000201;
+    static constexpr int kFreeChargeDimTag = 0x11000200;
+    // What a refill refills (also the advertisement zone of its free charge).
+    static constexpr int kChargeHP = 0;
+    static constexpr int kChargeEnergy = 1;
+    static constexpr int kChargePower = 2;
+    // The free-charge window's answers (m_PopupChoice).
+    static constexpr int kChoiceClosed = 0;
+    static constexpr int kChoiceAdvertisement = 1;
+    static constexpr int kChoiceGems = 2;
+
+    // The go-to-shop question: `text` says what is missing. Confirmed, shop
+    // kind 0 or 1 opens that page of the item shop scrolled to item
+    // `shopParam`, kind 2 the gem shop, then `callback` runs (typically
+    // closing the caller's popup under the question); left, the touches come
+    // back to `node` alone or, without one, to the whole scene. A question
+    // already open is left as it is.
+    void setWindowGotoShopQuestion(const char* title, const char* text, int shopKind, int shopParam, CNode* node,
+                                   CRef* target, std::function<void()> callback);
+    template <typename T>
+    void setWindowGotoShopQuestion(const char* title, const char* text, int shopKind, int shopParam, CNode* node,
+                                   T* target, void (T::*callback)())
+    {
+        setWindowGotoShopQuestion(title, text, shopKind, shopParam, node, target,
+                                  makeQuestionCallback(target, callback));
+    }
+    void touchGotoShopQuestion(CRef* sender, CTouchEventType type);
+    void setCloseGotoShopQuestion();
+    void cbCloseGotoShopQuestion(CNode* node, void* data);
+
+    // The free-charge window of `kind` (kChargeHP, kChargeEnergy,
+    // kChargePower): its left half offers a rewarded advertisement, its right
+    // half the refill for gems (whose request takes `param`). t2..t8 are its
+    // texts: "need_energy"; "freecharge_title_2/_3"; "freecharge_txt";
+    // "Okay_kor_0"; "Buyenergy_title2/3"; "Buyenergy_txt"; "Okay_kor_0_0".
+    void setWindowQuickADChargeQuestion(const char* title, const char* t2, const char* t3, const char* t4,
+                                        const char* t5, const char* t6, const char* t7, const char* t8, int param,
+                                        int kind, CNode* node, CRef* target, std::function<void()> callback);
+    template <typename T>
+    void setWindowQuickADChargeQuestion(const char* title, const char* t2, const char* t3, const char* t4,
+                                        const char* t5, const char* t6, const char* t7, const char* t8, int param,
+                                        int kind, CNode* node, T* target, void (T::*callback)())
+    {
+        setWindowQuickADChargeQuestion(title, t2, t3, t4, t5, t6, t7, t8, param, kind, node, target,
+                                       makeQuestionCallback(target, callback));
+    }
+    void touchQuickADChargeQuestion(CRef* sender, CTouchEventType type);
+    // Also the free-charge check's reply, when an advertisement may be shown.
+    void setCloseQuickADChargeQuestion();
+    void cbCloseQuickADChargeQuestion(CNode* node, void* data);
+
+    // The quick-charge question (gems for a refill of `kind`); nothing opens it.
+    void setWindowQuickChargeQuestion(const char* title, const char* text, int param, int kind, CNode* node,
+                                      CRef* target, std::function<void()> callback);
+    template <typename T>
+    void setWindowQuickChargeQuestion(const char* title, const char* text, int param, int kind, CNode* node,
+                                      T* target, void (T::*callback)())
+    {
+        setWindowQuickChargeQuestion(title, text, param, kind, node, target, makeQuestionCallback(target, callback));
+    }
+    void touchQuickChargeQuestion(CRef* sender, CTouchEventType type);
+    void setCloseQuickChargeQuestion();
+    void cbCloseQuickChargeQuestion(CNode* node, void* data);
+
+    // The gem price of a refill of `kind` from the player record (0 for
+    // another kind or without a record).
+    int64_t getQuickChargePrice(int kind) const;
+
+    // A question's call-back on `target`: the target is kept alive until the
+    // call-back has run or been dropped (CGameMain itself is not, to keep
+    // no cycle).
+    template <typename T>
+    std::function<void()> makeQuestionCallback(T* target, void (T::*callback)())
+    {
+        if (!target || !callback) {
+            return nullptr;
+        }
+        if (static_cast<CRef*>(target) == static_cast<CRef*>(this)) {
+            return [target, callback] { (target->*callback)(); };
+        }
+        CRefHolder<T> keep(target);
+        return [keep, target, callback] { (target->*callback)(); };
+    }
+
+    // --- the recovery window (CGameMainRecovery.cpp) ---
+
+    // It shares its tags with a screen's first popup: it opens only at home.
+    static constexpr int kRecoverWindowTag = 257;
+    static constexpr int kRecoverDimTag = 256;
+
+    // What a full HP recovery costs, paid from the bank: t0 the title, t1
+    // the explanation, t2..t4 the captions of the bank gold, the price and
+    // the button. Confirmed, the recovery is asked of the server, which
+    // decides.
+    void setWindowRecoverHP(const char* t0, const char* t1, const char* t2, const char* t3, const char* t4,
+                            int64_t bankGold, int64_t price);
+    void touchMonsterRecoverHP(CRef* sender, CTouchEventType type);
+    void setCloseMonsterRecoverHP();
+    void cbCloseMonsterRecoverHP(CNode* node, void* data);
+
+    // --- the event window (CGameMainBanner.cpp) ---
+
+    static constexpr int kEventDimTag = 0x100b0000;
+    // The banner list's scroll view under the window's "scroll_box".
+    static constexpr int kEventScrollTag = 10;
+    static constexpr float kEventBannerWidth = 530;
+    static constexpr float kEventBannerStep = 220;
+    static constexpr float kEventBannerButtonHeight = 210;
+
+    // Downloads the pictures of the banners held, then opens the window
+    // with them in a scrolling list; a banner with a link opens it in the
+    // browser. A failed download drops the whole window.
+    void setWindowEventNotice();
+    // A banner pressed: the item's tag is its row.
+    void menuCallbackEventNotice(CRef* item);
+    void touchEventNotice(CRef* sender, CTouchEventType type);
+    void setCloseEventNotice();
+    void cbCloseEventNotice(CNode* node, void* data);
+    // Frees the banner lists; m_BannerCount becomes 0.
+    void unloadEventNoticeMem();
+
+    // --- reconnaissance (CGameMainReconnaissance.cpp) ---
+
+    static constexpr int kReconnaissanceQuestionWindowTag = 0x10000301;
+    static constexpr int kReconnaissanceQuestionDimTag = 0x10000300;
+    static constexpr int kReconnaissanceResultWindowTag = 0x10000401;
+    static constexpr int kReconnaissanceResultDimTag = 0x10000400;
+
+    // The scouting question for player `target` with `itemCount` scouting
+    // items owned; either kind of scouting, with an item, asks for the
+    // comparison; without one the go-to-shop question is offered.
+    void setWindowReconnaissanceQuestion(int target, int itemCount);
+    void touchReconnaissanceQuestion(CRef* sender, CTouchEventType type);
+    void setCloseReconnaissanceQuestion();
+    void cbCloseReconnaissanceQuestion(CNode* node, void* data);
+    // Both sides' strength in six rows and the win chance; its attack
+    // button attacks the target at once.
+    void setWindowReconnaissanceResult(const char* attackName, int attackNormal, int attackUnique, int attackGuild,
+                                       int attackItem, int attackStat, const char* defenseName, int defenseNormal,
+                                       int defenseUnique, int defenseGuild, int defenseItem, int defenseStat);
+    void touchReconnaissanceResult(CRef* sender, CTouchEventType type);
+    void setCloseReconnaissanceResult();
+    void cbCloseReconnaissanceResult(CNode* node, void* data);
+
     // Catch-up of HP, energy, power and gold after `seconds` away (-1: no
     // time of leaving): each value gains the ticks that fell due, up to its
     // maximum, and each countdown moves on by the time away.
@@ -258,8 +444,10 @@ public:
     CLayer* m_LoadingLayer = nullptr;
     // Never set: nothing shows a numbered background picture.
     CSprite* m_SpriteBackground = nullptr;
-    // The top status bar and the bottom navigation bar; the town. Null until
-    // their parts of the game are there.
+    // The top status bar (CFrameUserInfo), the bottom navigation bar
+    // (CFrameNavigator) and the town (CGameMainBackground), built by
+    // loadResource; readers cast to the class (a bare layer, as tests make
+    // it, has none of them).
     CNode* m_FrameUserInfo = nullptr;
     CNode* m_FrameNavigator = nullptr;
     CNode* m_GameMainBackground = nullptr;
@@ -376,8 +564,8 @@ public:
     // Lower edge of each one-time-message slot.
     float m_OneTimeMessageBottom[kOneTimeMessageSlots] = {};
 
-    // How often the tutorial was resumed, and how often the error box asked
-    // for a nickname again (both parts of the tutorial come later).
+    // How often the tutorial was resumed (its tracks come with the tutorial)
+    // and how often the error box asked for a nickname again.
     int m_CheckMissionCalls = 0;
     int m_NicknameRetryCalls = 0;
 
@@ -454,6 +642,13 @@ T* CGameMain::openScreen(CHttpResponse* response, T*& slot, const CScreenOpening
     slot = screen;
     watchSlot(screen, slot);
     setContentScreen(screen, opening.m_isOverlay);
+    if (!screen->getParent()) {
+        // No host took it: it goes at the end of the frame, and so does its
+        // place in the slot.
+        slot = nullptr;
+        finishScreenReply(document, opening.m_Tab);
+        return nullptr;
+    }
 
     screen->setUiText(texts.data());
     screen->setDisplayFrame();

@@ -5,6 +5,7 @@
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
 #include "main/CPopupWindow.h"
+#include "main/CTutorial.h"
 #include "net/CUserInfo.h"
 #include "scene/CIntervalActions.h"
 #include "ui/CImageView.h"
@@ -164,8 +165,6 @@ void CGameMain::cbCloseAttendance(CNode* /*node*/, void* /*data*/)
 
 void CGameMain::checkMission(float /*dt*/)
 {
-    // The tutorial tracks come with the tutorial; with no step pending the
-    // scene's touches come back, as they do here.
     ++m_CheckMissionCalls;
-    setTouch(true);
+    CTutorial::resume(this);
 }

@@ -4,17 +4,19 @@
 #include "main/CGameMain.h"
 
 #include "app/CGameApp.h"
+#include "app/CGameLoading.h"
+#include "app/CGameTitle.h"
 #include "app/CGateBridge.h"
 #include "base/CClock.h"
+#include "kit/CDrawLabelTTF.h"
 #include "kit/CFadeLayer.h"
+#include "kit/CScrollMenu.h"
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
 #include "scene/CDirector.h"
 #include "scene/CInstantActions.h"
 #include "scene/CIntervalActions.h"
 #include "scene/CLabelTTF.h"
-#include "scene/CMenu.h"
-#include "scene/CMenuItem.h"
 #include "scene/CScene.h"
 #include "scene/CSprite.h"
 
@@ -22,7 +24,7 @@
 
 namespace {
 
-const float kBoxWidth = 499;
+const float kBoxWidth = CUtility::kMessageBoxWidth;
 const float kTextMargin = 80;
 const float kWrapWidth = 419;
 const float kFontSize = 28;
@@ -57,71 +59,6 @@ const bool s_isHomeRowRegistered = CRunPosition::registerRule(CRunPosition::kHom
     GateBackKeyPressedExit();
 });
 
-// The window frame of the box: 499 wide, its middle piece stretched to the
-// text's height.
-CNode* createBoxFrame(float height)
-{
-    CFadeLayer* box = CFadeLayer::create();
-    if (!box) {
-        return nullptr;
-    }
-    box->setContentSize(CSize(kBoxWidth, height));
-    struct CPiece {
-        const char* file;
-        float y;
-        float scaleY;
-    } pieces[] = {
-        {"img/Common/win_00_00.png", height - 53, 1},  {"img/Common/win_00_01.png", 112, height - 165},
-        {"img/Common/win_00_02.png", 99, 1},           {"img/Common/win_00_03.png", 29, 70},
-        {"img/Common/win_00_04.png", 0, 1},
-    };
-    for (const CPiece& piece : pieces) {
-        if (CSprite* sprite = CSprite::create(piece.file)) {
-            sprite->setAnchorPoint(CPoint(0, 0));
-            sprite->setPosition(0, piece.y);
-            sprite->setScaleY(piece.scaleY);
-            box->addChild(sprite, 1);
-        }
-    }
-    return box;
-}
-
-// The captioned "OK" button (tag = code) in a one-item menu.
-CMenu* createOkButton(CGameMain* main, int code)
-{
-    const char* picture = "img/Common/button_00.png";
-    CMenuItemImage* item =
-        CMenuItemImage::create(picture, picture, std::string(), main, &CGameMain::menuCallbackErrorMessage);
-    if (!item) {
-        return nullptr;
-    }
-    item->setAnchorPoint(CPoint(0, 0));
-    item->setPosition(0, 0);
-    item->setTag(code);
-    CNode* pictures[] = {item->getNormalImage(), item->getSelectedImage()};
-    for (CNode* image : pictures) {
-        if (!image) {
-            continue;
-        }
-        if (image == item->getSelectedImage()) {
-            // The pressed picture grows about its centre.
-            const CSize size = image->getContentSize();
-            image->setScale(1.1f);
-            image->setPosition(image->getPositionX() - (size.width * 1.1f - size.width) * 0.5f,
-                               image->getPositionY() - (size.height * 1.1f - size.height) * 0.5f);
-        }
-        if (CLabelTTF* caption = CLabelTTF::create("OK", "unknown", kFontSize)) {
-            const CSize size = image->getContentSize();
-            const CSize text = caption->getContentSize();
-            caption->setAnchorPoint(CPoint(0, 0));
-            caption->setTag(code);
-            caption->setPosition((size.width - text.width) * 0.5f, 5 + (size.height - text.height) * 0.5f);
-            image->addChild(caption, 1);
-        }
-    }
-    return CMenu::create(item);
-}
-
 } // namespace
 
 int CGameMain::getErrorMessageCode() const
@@ -149,7 +86,7 @@ void CGameMain::setErrorMessage(const char* text, int code, CNode* node)
     }
     const float textHeight = label ? label->getContentSize().height : 0;
 
-    m_ErrorBox = createBoxFrame(textHeight + 165);
+    m_ErrorBox = CUtility::createMessageBox(textHeight + CUtility::kMessageBoxFixedHeight);
     if (!m_ErrorBox) {
         // No box to wait on: give the touches back at once.
         m_ErrorBoxText.clear();
@@ -163,7 +100,9 @@ void CGameMain::setErrorMessage(const char* text, int code, CNode* node)
         m_ErrorBox->addChild(label, 2);
     }
     const CSize boxSize = m_ErrorBox->getContentSize();
-    if (CMenu* ok = createOkButton(this, code)) {
+    if (CScrollMenu* ok = CUtility::createMenuButtonWithString(
+            "img/Common/button_00.png", this, &CGameMain::menuCallbackErrorMessage, code, "OK", "unknown", kFontSize,
+            kDrawLabelTTFShadowBottom, 1, false, CColor3B(255, 255, 255), CColor3B(0, 0, 0))) {
         ok->setAnchorPoint(CPoint(0, 0));
         ok->setPosition((boxSize.width - kButtonWidth) / 2, 21);
         m_ErrorBox->addChild(ok, kErrorBoxMenuTag, kErrorBoxMenuTag);
@@ -283,22 +222,24 @@ void CGameMain::leaveForScene(CScene* scene)
 
 void CGameMain::requestNicknameAgain()
 {
-    // The nickname window comes with the tutorial; until its request
-    // (CNetworkManager::RequestMissionNickname) exists the scene's touches
-    // come back here.
+    // Its request turns the loading layer on; its reply opens the nickname
+    // window, which gives the touches back.
     ++m_NicknameRetryCalls;
-    setTouch(true);
+    CGameApp* app = CGameApp::getInstance();
+    if (app && app->m_NetworkManager) {
+        app->m_NetworkManager->RequestMissionNickname();
+    } else {
+        setTouch(true);
+    }
 }
 
 CScene* CGameMain::createLoadingScene()
 {
-    // Stands in for the loading scene (CGameLoading::scene), which logs in
-    // again, until it is part of the game.
-    return CScene::create();
+    // A new loading scene logs in again as it is made.
+    return CGameLoading::scene();
 }
 
 CScene* CGameMain::createTitleScene()
 {
-    // Stands in for the title scene (CGameTitle::scene) in the same way.
-    return CScene::create();
+    return CGameTitle::scene();
 }

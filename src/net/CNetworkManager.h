@@ -24,8 +24,9 @@ class CUserInfo;
 //
 // Request operations are named Request plus the action, their reply handlers
 // Callback plus the action; they are defined by area: CNetworkManager.cpp
-// (envelope and reply check), CNetworkManagerLogin.cpp, CNetworkManagerStatus.cpp
-// and CNetworkManagerServices.cpp (the requests the shell sends to the later
+// (envelope and reply check), CNetworkManagerLogin.cpp, CNetworkManagerStatus.cpp,
+// CNetworkManagerNotice.cpp (the title's notices) and
+// CNetworkManagerServices.cpp (the requests the shell sends to the later
 // screens' scripts).
 class CNetworkManager : public CNode {
 public:
@@ -66,9 +67,8 @@ public:
         int32_t monster_normal_defense;
     };
 
-    // The two moments the loading scene acts on (see `setLoadingHook`).
+    // The two moments the loading scene acts on.
     enum class ELoadingStep { Login, UserAbilityValue };
-    using LoadingHook = std::function<void(ELoadingStep step, bool failed, CUserInfo* userInfo)>;
 
     static CNetworkManager* create();
     bool init() override;
@@ -129,13 +129,22 @@ public:
 
     // ---- Login (CNetworkManagerLogin.cpp) ------------------------------
 
+    // The login at the gate, sent for the current loading scene: the
+    // request carries that scene's ticket, and a reply whose ticket is no
+    // longer the current loading scene's (it was replaced meanwhile) is
+    // dropped unread. The login status request below does the same.
     void RequestLogin();
     void CallbackLogin(CHttpClient* client, CHttpResponse* response);
-    // Where the login replies hand over to the loading scene. Until that
-    // scene exists the hook (set by whoever drives the login: the host, a
-    // test) is told; with step UserAbilityValue and `failed` false it takes
-    // over the record, otherwise the record is freed after it returns.
-    void setLoadingHook(LoadingHook hook) { m_LoadingHook = std::move(hook); }
+
+    // ---- Title notices (CNetworkManagerNotice.cpp) ---------------------
+
+    // The title's loading layer on, then the gate request "mode=10" for
+    // the current title scene (tagged with its ticket like the login).
+    void RequestNotice();
+    // Silent on every failure: fills the title's notices (a `notice` whose
+    // `id` lies outside 0 .. `notice_count` - 1 is ignored) and lets it go
+    // on with the first one.
+    void CallbackNotice(CHttpClient* client, CHttpResponse* response);
 
     // ---- Player status (CNetworkManagerStatus.cpp) ---------------------
 
@@ -154,6 +163,173 @@ public:
     // The reply fills the main scene's attendance state and opens the
     // attendance window, or resumes the tutorial when there is no entry.
     void CallbackAttendanceList(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Tutorial (CNetworkManagerMission.cpp) ---------------------------
+
+    // Every request goes to "/mission.php" with the loading layer on and the
+    // activity stamp; every reply starts with the common reply check.
+    // mode 0: the lines of speech `speech`; the reply opens the speech window.
+    void RequestMissionSetSpeech(int speech);
+    void CallbackMissionSetSpeech(CHttpClient* client, CHttpResponse* response);
+    // The nine saves: each sends its track's new counter as `tidx`; each
+    // reply moves that track on by its counter as the client holds it then.
+    void RequestMissionSave(int tidx);            // mode 1, main track
+    void CallbackMissionSave(CHttpClient* client, CHttpResponse* response);
+    void RequestMissionCombinationSave(int tidx); // mode 8
+    void CallbackMissionCombinationSave(CHttpClient* client, CHttpResponse* response);
+    void RequestMissionClanSave(int tidx);        // mode 9
+    void CallbackMissionClanSave(CHttpClient* client, CHttpResponse* response);
+    void RequestMissionBossSave(int tidx);        // mode 11
+    void CallbackMissionBossSave(CHttpClient* client, CHttpResponse* response);
+    void RequestMissionBuildSave(int tidx);       // mode 12
+    void CallbackMissionBuildSave(CHttpClient* client, CHttpResponse* response);
+    void RequestMissionMonsterBuySave(int tidx);  // mode 13
+    void CallbackMissionMonsterBuySave(CHttpClient* client, CHttpResponse* response);
+    void RequestMissionBattleSave(int tidx);      // mode 14
+    void CallbackMissionBattleSave(CHttpClient* client, CHttpResponse* response);
+    void RequestMissionRandomBallSave(int tidx);  // mode 15
+    void CallbackMissionRandomBallSave(CHttpClient* client, CHttpResponse* response);
+    void RequestMissionBankSave(int tidx);        // mode 16
+    void CallbackMissionBankSave(CHttpClient* client, CHttpResponse* response);
+    // mode 2: a unique monster offered by the roulette; mode 3: the one taken.
+    void RequestMissionGetUniqueRoulette();
+    void CallbackMissionGetUniqueRoulette(CHttpClient* client, CHttpResponse* response);
+    void RequestMissionSaveUnique(int didx);
+    void CallbackMissionSaveUnique(CHttpClient* client, CHttpResponse* response);
+    // mode 4: the nickname window's texts; mode 5: the chosen name
+    // (kept in m_PendingNickname until the server accepts it).
+    void RequestMissionNickname();
+    void CallbackMissionNickname(CHttpClient* client, CHttpResponse* response);
+    void RequestMissionSaveNickname(const char* nickname);
+    void CallbackMissionSaveNickname(CHttpClient* client, CHttpResponse* response);
+    // The grants of the closing speeches: mode 6 gold and gems, mode 7
+    // monsters, mode 10 items. Each reply advances the track of the speech
+    // just closed (CGameMain::m_MissionSpeechIndex).
+    void RequestMissionSaveGoldGem(long long gold, long long gem);
+    void CallbackMissionSaveGoldGem(CHttpClient* client, CHttpResponse* response);
+    void RequestMissionSaveMonster(int midx, int mcnt);
+    void CallbackMissionSaveMonster(CHttpClient* client, CHttpResponse* response);
+    void RequestMissionSaveItem(int iidx, int icnt);
+    void CallbackMissionSaveItem(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Quick and free charges (CNetworkManagerCharge.cpp) -------------
+
+    // Each turns the loading layer on and posts to "/shop.php" with the
+    // activity stamp. The refills' argument becomes m_ShopFocusItem and is
+    // sent nowhere. Gems pay the quick charges (toptab 2), a rewarded
+    // advertisement the free ones (toptab 3); the check asks whether a free
+    // charge is allowed now. Every reply acts only while the main scene is
+    // the current scene.
+    void RequestShopQuickChargeHP(int focus);
+    void CallbackShopQuickChargeHP(CHttpClient* client, CHttpResponse* response);
+    void RequestShopQuickChargeEnergy(int focus);
+    void CallbackShopQuickChargeEnergy(CHttpClient* client, CHttpResponse* response);
+    void RequestShopQuickChargePower(int focus);
+    void CallbackShopQuickChargePower(CHttpClient* client, CHttpResponse* response);
+    void RequestShopFreeChargeHP(int focus);
+    void CallbackShopFreeChargeHP(CHttpClient* client, CHttpResponse* response);
+    void RequestShopFreeChargeEnergy(int focus);
+    void CallbackShopFreeChargeEnergy(CHttpClient* client, CHttpResponse* response);
+    void RequestShopFreeChargePower(int focus);
+    void CallbackShopFreeChargePower(CHttpClient* client, CHttpResponse* response);
+    void RequestShopFreeChargeCheck();
+    void CallbackShopFreeChargeCheck(CHttpClient* client, CHttpResponse* response);
+
+    // ---- HP recovery (CNetworkManagerRecover.cpp) -----------------------
+
+    // "/recover.php" mode 0: the price; its reply opens the recovery window
+    // (a refusal other than 0x8000 floats in as a one-time message).
+    void RequestRecover();
+    void CallbackRecover(CHttpClient* client, CHttpResponse* response);
+    // mode 1: the recovery itself; HP becomes its maximum.
+    void RequestRecoverDoIt();
+    void CallbackRecoverDoIt(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Event banners (CNetworkManagerBanner.cpp) ----------------------
+
+    // The gate request "mode=11"; its reply fills the main scene's banner
+    // lists and opens the event window.
+    void RequestEventNotice();
+    void CallbackEventNotice(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Reconnaissance (CNetworkManagerRecon.cpp) ----------------------
+
+    // "/battle.php" toptab 3: mode 0 the scouting question about player
+    // `tid`, mode 1 the comparison of kind `retype` (0 or 1).
+    void RequestBattleReconnaissanceQuestion(int tid);
+    void CallbackBattleReconnaissanceQuestion(CHttpClient* client, CHttpResponse* response);
+    void RequestBattleReconnaissanceResult(int tid, int retype);
+    void CallbackBattleReconnaissanceResult(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Player battles (battle/CNetworkManagerBattle.cpp) ---------------
+
+    // "/battle.php" toptab 0, each with the loading layer on and the
+    // activity stamp. mode 0: the opponents' list (`istu` 1 from the battle
+    // tutorial's entry); the reply builds CGameBattleUser.
+    void RequestBattleUser(int istu);
+    void CallbackBattleUser(CHttpClient* client, CHttpResponse* response);
+    // mode 1: the attack on player `tid`; the reply is kept in m_AttackReply
+    // and the battle show plays it, then setBattleUserResult builds the
+    // result screen from it.
+    void RequestBattleUserAttack(int tid, int reattack, int clanrevenge);
+    void CallbackBattleUserAttack(CHttpClient* client, CHttpResponse* response);
+    // The battle show's finish notification (the show is the sender).
+    void setBattleUserResult(CRef* sender);
+    // mode 2: the target of the last battle marked for clan revenge.
+    void RequestBattleUserSetClanRevenge(int tid);
+    void CallbackBattleUserSetClanRevenge(CHttpClient* client, CHttpResponse* response);
+    // The battle screens' neighbours the list and the result screen open:
+    // toptab 1 mode 0, the clan revenge list, and "/userinfo.php" mode 3,
+    // another player's profile. Their replies run the common reply check
+    // and hide the loading layer until those screens are built.
+    void RequestBattleClanRevenge();
+    void CallbackBattleClanRevenge(CHttpClient* client, CHttpResponse* response);
+    void RequestUserInformation(int tid, int pid);
+    void CallbackUserInformation(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Hunting (hunting/CNetworkManagerQuest.cpp) ---------------------
+
+    // "/quest_dev.php", each with the loading layer on and the activity
+    // stamp. mode 0: an area's list (-1: the saved list position); the reply
+    // builds the hunting screen.
+    void RequestQuestGetList(int area, bool fromHunt, bool keepScroll);
+    void CallbackQuestGetList(CHttpClient* client, CHttpResponse* response);
+    // mode 1: the fights of a stage (fight `fidx`); mode 3 with `tidx` and
+    // `thp` (both >= 0): the lost fight again (revival).
+    void RequestQuestDoGetInfo(int area, int title, int fidx, int tidx, int thp);
+    void CallbackQuestDoGetInfo(CHttpClient* client, CHttpResponse* response);
+    // mode 2: leaving a hunt with the player's HP.
+    void RequestQuestExitSaveHP(int uhp);
+    void CallbackQuestExitSaveHP(CHttpClient* client, CHttpResponse* response);
+    // mode 4: the hunt's completion with the capture choice and the monsters
+    // obtained.
+    void RequestQuestDoIt(int area, int title, int isdm, int issm, int midx0, int mcnt0, int midx1, int mcnt1,
+                          int midx2, int mcnt2, int midx3, int mcnt3);
+    void CallbackQuestDoIt(CHttpClient* client, CHttpResponse* response);
+    // mode 5: the area boss summoned.
+    void RequestQuestCallBoss(int area);
+    void CallbackQuestCallBoss(CHttpClient* client, CHttpResponse* response);
+    // mode 6: an item box between two fights.
+    void RequestQuestSaveItemBox(int area, int title);
+    void CallbackQuestSaveItemBox(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Boss raids (battle/CNetworkManagerBoss.cpp) --------------------
+
+    // "/battle.php" toptab 2, each with the loading layer on and the
+    // activity stamp. mode 0: the raid list; mode 1: the fight on raid
+    // `bid`; mode 2: one attack of kind `att` (0 normal, 1 heavy, 2 special)
+    // with the player's fighters `um0`..`um2` (0 for an empty slot); mode 3:
+    // a defeated raid's victory screen; mode 4: an expired raid's screen.
+    void RequestBattleBossRaid();
+    void CallbackBattleBossRaid(CHttpClient* client, CHttpResponse* response);
+    void RequestBattleBossBattle(int bid);
+    void CallbackBattleBossBattle(CHttpClient* client, CHttpResponse* response);
+    void RequestBattleBossBattleAttack(int bid, int att, int um0, int um1, int um2);
+    void CallbackBattleBossBattleAttack(CHttpClient* client, CHttpResponse* response);
+    void RequestBattleBossBattleWin(int bid);
+    void CallbackBattleBossBattleWin(CHttpClient* client, CHttpResponse* response);
+    void RequestBattleBossBattleLose(int bid);
+    void CallbackBattleBossBattleLose(CHttpClient* client, CHttpResponse* response);
 
     // ---- Requests of the later screens (CNetworkManagerServices.cpp) ---
 
@@ -238,11 +414,23 @@ private:
     void sendScreenRequest(const char* path, const char* query,
                            void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*));
 
+    // The loading scene's callbackLogin / callbackUserAbilityValue (the
+    // record goes to the scene, or is freed when there is none).
+    // The tutorial's requests: the loading layer on, then the stamped send
+    // of "lang=%d&uid=%d&mode=%d" followed by `rest`.
+    void sendMissionRequest(int mode, const std::string& rest,
+                            void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*));
+    // A save reply of `track` (a CTutorial track).
+    void handleMissionSave(CHttpResponse* response, int track);
+
     void handOverToLoading(ELoadingStep step, bool failed, CUserInfo* userInfo);
+    // The tags of the requests sent for the current loading and title
+    // scenes, and whether a reply answers the one sent for the current one.
+    static std::string loadingTag();
+    static std::string titleTag();
+    static bool isReplyFor(CHttpResponse* response, const std::string& tag);
     // The status bar's redraw after a status reply (it arrives with the bar).
     void refreshStatusBar(bool withValues);
     void sendUserAbilityValue(int language, void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*));
     tinyxml2::XMLDocument* getStatusDocument(CHttpResponse* response);
-
-    LoadingHook m_LoadingHook;
 };

@@ -2,6 +2,8 @@
 #include "net/CNetworkManager.h"
 
 #include "app/CGameApp.h"
+#include "app/CGameLoading.h"
+#include "app/CGameTitle.h"
 #include "app/CGateBridge.h"
 #include "kit/CUtility.h"
 #include "net/CReplyReader.h"
@@ -57,11 +59,21 @@ void CNetworkManager::RequestLogin()
                                    "&notification_id=%s&latitude=%s&longitude=%s&market=google",
                                    currentLanguage(), did.get(), dos.get(), dmo.get(), dve.get(), 1, 0, 3,
                                    notification.get(), latitude, longitude);
-    GateServerSend(query.c_str(), this, &CNetworkManager::CallbackLogin);
+    CHttpRequest* request = newGateServerRequest(query.c_str());
+    if (request) {
+        request->setTag(loadingTag());
+        request->setResponseCallback(this, &CNetworkManager::CallbackLogin);
+        sendRequest(request);
+    }
 }
 
 void CNetworkManager::CallbackLogin(CHttpClient* /*client*/, CHttpResponse* response)
 {
+    // The login of a loading scene that was replaced meanwhile: the new
+    // scene has sent its own, and only that one's answer counts.
+    if (!isReplyFor(response, loadingTag())) {
+        return;
+    }
     // The HTTP status is not looked at: a decodable body is used whatever it
     // came with.
     tinyxml2::XMLDocument* doc = nullptr;
@@ -95,15 +107,41 @@ void CNetworkManager::CallbackLogin(CHttpClient* /*client*/, CHttpResponse* resp
     handOverToLoading(ELoadingStep::Login, false, nullptr);
 }
 
+std::string CNetworkManager::loadingTag()
+{
+    const CGameLoading* loading = CGameLoading::getInstance();
+    return "loading " + std::to_string(loading ? loading->getTicket() : 0);
+}
+
+std::string CNetworkManager::titleTag()
+{
+    const CGameTitle* title = CGameTitle::getInstance();
+    return "title " + std::to_string(title ? title->getTicket() : 0);
+}
+
+bool CNetworkManager::isReplyFor(CHttpResponse* response, const std::string& tag)
+{
+    // Without a response there is nothing to tell it by; it counts as the
+    // current scene's (a failure).
+    const CHttpRequest* request = response ? response->getHttpRequest() : nullptr;
+    return !request || request->getTag() == tag;
+}
+
 void CNetworkManager::handOverToLoading(ELoadingStep step, bool failed, CUserInfo* userInfo)
 {
-    // The loading scene's callbackLogin / callbackUserAbilityValue take over here.
-    if (m_LoadingHook) {
-        LoadingHook hook = m_LoadingHook;
-        hook(step, failed, userInfo);
-        if (!failed) {
-            return;
-        }
+    CGameLoading* loading = CGameLoading::getInstance();
+    if (!loading) {
+        delete userInfo;
+        return;
     }
-    delete userInfo;
+    if (step == ELoadingStep::Login) {
+        delete userInfo;
+        loading->callbackLogin(failed);
+        return;
+    }
+    if (loading->m_UserInfo != userInfo) {
+        delete loading->m_UserInfo;
+        loading->m_UserInfo = userInfo;
+    }
+    loading->callbackUserAbilityValue(failed);
 }

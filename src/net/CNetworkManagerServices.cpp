@@ -1,8 +1,9 @@
 // The requests the shell sends to the scripts of the later screens: monsters
 // and auction, shops, bank, buildings, own information, mailbox, settings,
-// rankings and guild. Each screen's reply builds that screen when the screen
-// exists; until then its handler runs the reply check and hides the loading
-// layer, so that the game is never left locked behind it.
+// rankings and guild (the mailbox poll is in CNetworkManagerNews.cpp). Each
+// screen's reply builds that screen when the screen exists; until then its
+// handler runs the reply check and hides the loading layer, so that the game
+// is never left locked behind it.
 #include "net/CNetworkManager.h"
 
 #include "app/CGameApp.h"
@@ -32,8 +33,6 @@ const char* const kGuildPath = "/guild.php";
 
 // The currency of the gem shop's prices and purchases.
 const int kGemCurrency = 1;
-// The mailbox poll's idle rule: no activity for this long logs the player out.
-const int64_t kIdleSeconds = 300;
 
 } // namespace
 
@@ -224,40 +223,6 @@ void CNetworkManager::CallbackSettingOption(CHttpClient* /*client*/, CHttpRespon
 {
     // The options screen (CGameSettingOption) is built here.
     finishScreenReply(response);
-}
-
-void CNetworkManager::RequestNewsCheckNew()
-{
-    // The mailbox poll: no loading layer, and no stamp, so that polling does
-    // not count as the player's activity.
-    char query[64];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0", currentLanguage(), m_Uid);
-    GameServerSend(kNewsPath, query, nullptr, this, &CNetworkManager::CallbackNewsCheckNew, false);
-}
-
-void CNetworkManager::CallbackNewsCheckNew(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // Silent on every failure, and then no further poll is scheduled.
-    tinyxml2::XMLDocument* doc = getXMLDocument(response, false, false);
-    if (!doc) {
-        return;
-    }
-    const tinyxml2::XMLElement* root = doc->RootElement();
-    CGameApp* app = CGameApp::getInstance();
-    CGameMain* main = CGameMain::getInstance();
-    if (root && main && app && app->m_GameScene == 30) {
-        // Idle logout: a player away from the controls for more than five
-        // minutes is sent back to the login.
-        const tinyxml2::XMLElement* idle = root->FirstChildElement("longtime_idle_message");
-        const char* idleText = CReplyReader::text(idle);
-        if (idleText[0] != '\0' && main->m_LastActivityTime < CClock::now() - kIdleSeconds) {
-            main->setErrorMessage(idleText, kErrorCodeNetwork, nullptr);
-            main->m_isIdleLogout = true;
-        }
-        // The counts, announcements, town weather and the next poll go to the
-        // status bar and the town (CFrameUserInfo, CGameMainBackground) here.
-    }
-    delete doc;
 }
 
 void CNetworkManager::RequestRanking()

@@ -5,6 +5,7 @@
 #include "app/CGameApp.h"
 #include "base/CClock.h"
 #include "kit/CUtility.h"
+#include "main/CFrameUserInfo.h"
 #include "main/CGameMain.h"
 #include "net/CReplyReader.h"
 #include "net/CUserInfo.h"
@@ -36,7 +37,11 @@ void CNetworkManager::sendUserAbilityValue(int language,
 
 void CNetworkManager::RequestUserAbilityValueForLogin(int language)
 {
-    sendUserAbilityValue(language, &CNetworkManager::CallbackUserAbilityValueForLogin);
+    // Sent for the current loading scene, like the login (see CallbackLogin).
+    char query[64];
+    snprintf(query, sizeof(query), "lang=%d&uid=%d", language, m_Uid);
+    const std::string tag = loadingTag();
+    GameServerSend(kStatusPath, query, tag.c_str(), this, &CNetworkManager::CallbackUserAbilityValueForLogin, true);
 }
 
 void CNetworkManager::RequestUserAbilityValueForGame()
@@ -65,6 +70,11 @@ tinyxml2::XMLDocument* CNetworkManager::getStatusDocument(CHttpResponse* respons
 
 void CNetworkManager::CallbackUserAbilityValueForLogin(CHttpClient* /*client*/, CHttpResponse* response)
 {
+    // The status of a loading scene that was replaced meanwhile builds
+    // nothing: the new scene logs in again.
+    if (!isReplyFor(response, loadingTag())) {
+        return;
+    }
     tinyxml2::XMLDocument* doc = getStatusDocument(response);
     if (!doc) {
         handOverToLoading(ELoadingStep::UserAbilityValue, true, nullptr);
@@ -136,6 +146,17 @@ void CNetworkManager::CallbackUserAbilityValueForGameWithoutMission(CHttpClient*
 
 void CNetworkManager::refreshStatusBar(bool /*withValues*/)
 {
-    // The status bar (CFrameUserInfo::updateInformation, and its four tick
-    // counters back to 0 on the main scene) redraws from the record here.
+    // The record was written by the reader; the bar redraws from it and its
+    // regeneration starts counting again from this reply.
+    CGameApp* app = CGameApp::getInstance();
+    CGameMain* main = CGameMain::getInstance();
+    if (!app || app->m_GameScene != CGameApp::kSceneMain || !main) {
+        return;
+    }
+    auto* bar = dynamic_cast<CFrameUserInfo*>(main->m_FrameUserInfo);
+    if (!bar) {
+        return;
+    }
+    bar->updateInformation();
+    bar->resetRegenTicks();
 }

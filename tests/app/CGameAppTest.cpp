@@ -16,7 +16,8 @@ TEST_F(CGameAppTest, StartSetsUpTheDisplayTheOptionsAndTheFirstScene)
     EXPECT_STREQ(m_App->m_Longitude, "0.0");
     EXPECT_NE(director->getRunningScene(), nullptr);
     EXPECT_EQ(CGameApp::getInstance(), m_App.get());
-    EXPECT_EQ(m_App->m_GameScene, CGameApp::kSceneNone);
+    // The title layer writes its scene id when it is set up in the first frame.
+    EXPECT_EQ(m_App->m_GameScene, CGameApp::kSceneTitle);
     EXPECT_EQ(m_App->m_NetworkManager->getReferenceCount(), 1) << "kept by the application object alone";
     EXPECT_FALSE(m_App->m_isPurchasing);
     EXPECT_FALSE(m_App->m_isBackground);

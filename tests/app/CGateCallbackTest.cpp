@@ -1,6 +1,7 @@
 #include "CAppTestFixture.h"
 
 #include "app/CGateBridge.h"
+#include "net/CHttpClient.h"
 
 using namespace apptest;
 
@@ -122,6 +123,9 @@ TEST_F(CGateCallbackTest, AdvertisementResultsInTheForeground)
         EXPECT_EQ(result.musicResumed, c.resumesMusic);
         EXPECT_EQ(result.storedAD, -1) << "acted on at once, nothing stored";
         EXPECT_FALSE(result.errorBox);
+        // Statuses 0..2 sent a free charge; its reply must not reach the
+        // next case's main scene.
+        CHttpClient::destroyInstance();
     }
 }
 

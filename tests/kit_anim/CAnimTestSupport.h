@@ -98,7 +98,7 @@ public:
     };
     std::vector<CEntry> m_Entries;
     std::vector<std::string> names() const;
-    // Run inside a notification, after it is recorded; may fill `detail`.
+    // Run inside a notification before it is recorded; may fill `detail`.
     std::function<void(const std::string&, CRef*, CEntry&)> m_OnNotified;
 
 private:

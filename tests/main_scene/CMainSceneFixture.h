@@ -52,9 +52,13 @@ inline CLoopbackReply attendanceReply(int count, int day, int next, const std::s
 
 class CMainSceneTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { bootWith(options()); }
+
+    // A fresh module (the one before is shut down).
+    void bootWith(const vctest::CDriverOptions& options)
     {
-        ASSERT_TRUE(m_Driver.boot(options()));
+        m_Main = nullptr;
+        ASSERT_TRUE(m_Driver.boot(options));
         m_App = m_Driver.app();
         m_Manager = m_App->m_NetworkManager;
         ASSERT_NE(m_Manager, nullptr);
@@ -65,6 +69,13 @@ protected:
     }
 
     virtual vctest::CDriverOptions options() const { return vctest::CDriverOptions(); }
+    static vctest::CDriverOptions windowOptions(int width, int height)
+    {
+        vctest::CDriverOptions options;
+        options.m_WindowWidth = width;
+        options.m_WindowHeight = height;
+        return options;
+    }
 
     // The main scene replaces the running one as the loading scene has it
     // do; the attendance request (answered with `attendance`) follows the

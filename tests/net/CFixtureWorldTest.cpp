@@ -174,7 +174,10 @@ TEST(CFixtureWorld, TheSampleWorldAnswersLoginNoticesAndStatus)
     const std::string notices =
         post("/index_public.php", "lang=0&mode=10&dos=Android&ver_major=1&ver_minor=0&"
                                   "ver_build=3&market=google&dummy=0");
-    EXPECT_EQ(childText(notices, "notice_count"), "0");
+    // The sample world shows its notices with pictures served by the same server.
+    EXPECT_EQ(childText(notices, "notice_count"), "2");
+    EXPECT_NE(notices.find("http://127.0.0.1:" + std::to_string(server.getPort()) + "/img/notice_0.png"),
+              std::string::npos);
 
     const std::string status = post("/user_ability_value_dev.php", "lang=0&uid=1001");
     tinyxml2::XMLDocument document;

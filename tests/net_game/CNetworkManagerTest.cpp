@@ -3,6 +3,7 @@
 // requests of the later screens, all against loopback servers that decipher
 // with their own codec.
 #include "app/CGameApp.h"
+#include "app/CGameLoading.h"
 #include "base/CClock.h"
 #include "main/CGameMain.h"
 #include "net/CHttpClient.h"
@@ -27,14 +28,6 @@ namespace {
 constexpr int kUid = 4242;
 const std::string kGatePath = "/index_public.php";
 const std::string kStatusPath = "/user_ability_value_dev.php";
-
-struct CLoadingRecord {
-    int loginCalls = 0;
-    bool loginFailed = false;
-    int statusCalls = 0;
-    bool statusFailed = false;
-    std::unique_ptr<CUserInfo> userInfo;
-};
 
 std::string textAttributes()
 {
@@ -96,23 +89,20 @@ protected:
         ASSERT_NE(m_Manager, nullptr);
         m_Manager->retain();
         m_Manager->m_GatePort = m_Gate.getPort();
-        m_Manager->setLoadingHook([this](CNetworkManager::ELoadingStep step, bool failed, CUserInfo* info) {
-            if (step == CNetworkManager::ELoadingStep::Login) {
-                ++m_Loading.loginCalls;
-                m_Loading.loginFailed = failed;
-            } else {
-                ++m_Loading.statusCalls;
-                m_Loading.statusFailed = failed;
-                // Taken over only on success; a failed record is freed by the manager.
-                m_Loading.userInfo.reset(failed ? nullptr : info);
-            }
-        });
+        // The loading scene reaches the manager through the application
+        // object, which keeps one reference of its own.
+        m_Manager->retain();
+        m_App->m_NetworkManager = m_Manager;
     }
 
     void TearDown() override
     {
         // Replies still in flight are dropped without calling back.
         CHttpClient::destroyInstance();
+        if (m_Loading) {
+            m_Loading->release();
+            m_Loading = nullptr;
+        }
         if (m_Main) {
             m_Main->release();
             m_Main = nullptr;
@@ -171,11 +161,36 @@ protected:
                "\"/><update_url>http://127.0.0.1/update</update_url>" + extra + "</result>";
     }
 
+    // A new loading scene (off stage, so its own timers wait) sends its
+    // login; the reply reaches it.
     void login(const CLoopbackReply& reply)
     {
         m_Gate.setReply(kGatePath, reply);
-        m_Manager->RequestLogin();
-        ASSERT_TRUE(pump([this] { return m_Loading.loginCalls > 0; }));
+        startLoading();
+        ASSERT_TRUE(pumpUntilDelivered());
+        ASSERT_FLOAT_EQ(m_Loading->getProgress(), CGameLoading::kProgressLoginAnswered);
+    }
+    void startLoading()
+    {
+        if (m_Loading) {
+            m_Loading->release();
+        }
+        m_Loading = CGameLoading::create();
+        ASSERT_NE(m_Loading, nullptr);
+        m_Loading->retain();
+    }
+    // The login failed as the loading scene shows it: the login-failed box
+    // whose OK ends the application.
+    bool loginFailed() const
+    {
+        return m_Loading->isErrorMessageOpen() && m_Loading->getErrorMessageCode() == 0x7000 &&
+               m_Loading->getErrorMessageText() == CGameLoading::getLoginFailedText(0);
+    }
+    // The record the status reply built, as the main scene took it over.
+    const CUserInfo* handedOver() const
+    {
+        CGameMain* main = CGameMain::getInstance();
+        return m_Loading->m_MainScene && main ? main->m_UserInfo : nullptr;
     }
 
     CLoopbackServer m_Gate;
@@ -183,7 +198,7 @@ protected:
     std::unique_ptr<CGameApp> m_App;
     CNetworkManager* m_Manager = nullptr;
     CGameMain* m_Main = nullptr;
-    CLoadingRecord m_Loading;
+    CGameLoading* m_Loading = nullptr;
 };
 
 // ---- Login ----------------------------------------------------------------------
@@ -208,7 +223,7 @@ TEST_F(CNetworkManagerTest, LoginSendsTheExactQueryToTheGate)
 TEST_F(CNetworkManagerTest, LoginReplyFillsTheManager)
 {
     login(CLoopbackReply::xml(loginReply("<ignored>1</ignored>")));
-    EXPECT_FALSE(m_Loading.loginFailed);
+    EXPECT_FALSE(m_Loading->isErrorMessageOpen());
     EXPECT_EQ(m_Manager->m_Stats, 0);
     EXPECT_STREQ(m_Manager->m_Domain, "127.0.0.1");
     EXPECT_EQ(m_Manager->m_Port, m_Game.getPort());
@@ -223,14 +238,14 @@ TEST_F(CNetworkManagerTest, LoginReplyEdgeCases)
     // decodable body is used like any other.
     login(CLoopbackReply::xml("<result><stats>1</stats><stats>100</stats><port>1</port><port>8080</port></result>")
               .withStatus(404));
-    EXPECT_FALSE(m_Loading.loginFailed);
+    EXPECT_FALSE(loginFailed());
     EXPECT_EQ(m_Manager->m_Stats, 100);
     EXPECT_EQ(m_Manager->m_Port, 8080);
+    EXPECT_EQ(m_Loading->getErrorMessageCode(), 0x9000);
 
     // A reply without `stats` keeps the previous value.
-    m_Loading = CLoadingRecord();
     login(CLoopbackReply::xml("<result><message/></result>"));
-    EXPECT_FALSE(m_Loading.loginFailed);
+    EXPECT_FALSE(loginFailed());
     EXPECT_EQ(m_Manager->m_Stats, 100);
     EXPECT_STREQ(m_Manager->m_Message, "");
 }
@@ -245,7 +260,7 @@ TEST_F(CNetworkManagerTest, LoginTextsAreBoundToTheirFields)
     std::string longUrl = "http://127.0.0.1/" + std::string(300, 'u');
     login(CLoopbackReply::xml("<result><stats>0</stats><domain>" + longDomain + "</domain><message>" + longMessage +
                               "</message><update_url>" + longUrl + "</update_url></result>"));
-    EXPECT_FALSE(m_Loading.loginFailed);
+    EXPECT_FALSE(m_Loading->isErrorMessageOpen());
     EXPECT_EQ(std::string(m_Manager->m_Message), std::string(3071, 'm'));
     EXPECT_STREQ(m_Manager->m_Domain, "");
     EXPECT_STREQ(m_Manager->m_UpdateUrl, "");
@@ -254,7 +269,6 @@ TEST_F(CNetworkManagerTest, LoginTextsAreBoundToTheirFields)
     // an address of exactly 255 bytes is kept.
     std::string multibyte = std::string(3070, 'a') + "\xC3\xA9" + "tail";
     std::string domain255(255, 'h');
-    m_Loading = CLoadingRecord();
     login(CLoopbackReply::xml("<result><message>" + multibyte + "</message><domain>" + domain255 +
                               "</domain></result>"));
     EXPECT_EQ(std::string(m_Manager->m_Message), std::string(3070, 'a'));
@@ -272,11 +286,9 @@ TEST_F(CNetworkManagerTest, LoginFailuresReachTheLoadingSceneAsFailed)
         CLoopbackReply::failure(ELoopbackFailure::Http500),
     };
     for (const CLoopbackReply& reply : failures) {
-        m_Loading = CLoadingRecord();
         m_Gate.clearReplies();
         login(reply);
-        EXPECT_EQ(m_Loading.loginCalls, 1);
-        EXPECT_TRUE(m_Loading.loginFailed) << static_cast<int>(reply.m_Failure);
+        EXPECT_TRUE(loginFailed()) << static_cast<int>(reply.m_Failure);
         EXPECT_EQ(m_Manager->m_Stats, -1);
     }
 }
@@ -286,19 +298,19 @@ TEST_F(CNetworkManagerTest, LoginFailuresReachTheLoadingSceneAsFailed)
 TEST_F(CNetworkManagerTest, LoginThenStatusBuildsTheWholeRecord)
 {
     login(CLoopbackReply::xml(loginReply()));
-    ASSERT_FALSE(m_Loading.loginFailed);
+    ASSERT_FALSE(m_Loading->isErrorMessageOpen());
 
     m_App->m_Option.language = 2;
     m_Game.setReply(kStatusPath, CLoopbackReply::ok(fullStatusPayload()));
     const int64_t before = CClock::now();
-    // As the loading scene does once the login is answered: option word 0.
-    m_Manager->RequestUserAbilityValueForLogin(m_App->m_Option.language);
-    ASSERT_TRUE(pump([this] { return m_Loading.statusCalls > 0; }));
+    // The loading scene's step once the login is answered: option word 0.
+    m_Loading->callRequestUserAbilityValue(0);
+    ASSERT_TRUE(pumpUntilDelivered());
 
     EXPECT_EQ(m_Game.lastQuery(kStatusPath), "lang=2&uid=4242");
-    ASSERT_FALSE(m_Loading.statusFailed);
-    ASSERT_NE(m_Loading.userInfo, nullptr);
-    const CUserInfo& info = *m_Loading.userInfo;
+    ASSERT_FALSE(m_Loading->isErrorMessageOpen());
+    ASSERT_NE(handedOver(), nullptr);
+    const CUserInfo& info = *handedOver();
     EXPECT_STREQ(info.name, "Ilse");
     EXPECT_EQ(info.level, 7);
     EXPECT_EQ(info.gold, 9876543210LL);
@@ -356,12 +368,17 @@ TEST_F(CNetworkManagerTest, LoginStatusFailures)
         {"decodable but 404", CLoopbackReply::ok("<entry level=\"3\"/>").withStatus(404), true},
     };
     for (const Case& c : cases) {
-        m_Loading = CLoadingRecord();
+        // A new login each time, as the loading scene's box ends the
+        // application on a failure.
+        login(CLoopbackReply::xml(loginReply()));
         m_Game.setReply(kStatusPath, c.reply);
         m_Manager->RequestUserAbilityValueForLogin(0);
-        ASSERT_TRUE(pump([this] { return m_Loading.statusCalls > 0; })) << c.what;
-        EXPECT_EQ(m_Loading.statusFailed, c.failed) << c.what;
-        EXPECT_EQ(m_Loading.userInfo != nullptr, !c.failed) << c.what;
+        ASSERT_TRUE(pumpUntilDelivered()) << c.what;
+        EXPECT_FLOAT_EQ(m_Loading->getProgress(), CGameLoading::kProgressStatusAnswered) << c.what;
+        EXPECT_EQ(loginFailed(), c.failed) << c.what;
+        EXPECT_EQ(handedOver() != nullptr, !c.failed) << c.what;
+        // The record of a failed login is freed with it.
+        EXPECT_EQ(m_Loading->m_UserInfo, nullptr) << c.what;
     }
 }
 

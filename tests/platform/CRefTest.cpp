@@ -51,3 +51,15 @@ TEST(CSettingsTest, CodecKeyNeedsSixtyFourHexDigits)
     ASSERT_TRUE(settings.setCodecKeyHex(std::string(62, '0') + "Ff"));
     EXPECT_EQ(settings.m_CodecKey[31], 0xFF);
 }
+
+TEST(CClockTest, ThirtyFramesOfAThirtiethMakeExactlyOneSecond)
+{
+    CClock::setFixed(1798372800);
+    for (int second = 1; second <= 120; ++second) {
+        for (int frame = 0; frame < 30; ++frame) {
+            CClock::advance(1.0f / 30.0f);
+        }
+        ASSERT_EQ(CClock::now(), 1798372800 + second) << "after " << second << " s of frames";
+    }
+    CClock::setSystem();
+}

@@ -28,7 +28,6 @@ TEST_F(CStampSpriteTest, KeepsItsSourcesInOrderAndRetainsThemWhileListed)
     ASSERT_NE(texture, nullptr);
     CSprite* digit = CSprite::createWithTexture(texture, CRect(0, 0, 4, 4));
     CSprite* comma = CSprite::createWithTexture(texture, CRect(4, 0, 4, 4));
-    texture->release();
     digit->retain();
     comma->retain();
     CAutoreleasePool::getInstance()->drain();

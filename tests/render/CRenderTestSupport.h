@@ -89,7 +89,8 @@ protected:
     }
     static bool isNear(const CColor4B& c, int r, int g, int b, int tolerance = 3)
     {
-        return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+        return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance &&
+               std::abs(c.b - b) <= tolerance;
     }
     static bool isBackground(const CColor4B& c) { return c.r == 0 && c.g == 0 && c.b == 0; }
 

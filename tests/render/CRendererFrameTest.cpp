@@ -69,9 +69,9 @@ TEST_F(CRendererFrameTest, DesignPointsYUpLandOnTheImageYDownScaledToTheWindow)
         int x, y;
         int r, g, b;
     } cases[] = {
-        {10, 470, 255, 0, 0},  {159, 240, 255, 0, 0}, // the image's bottom left quarter
-        {170, 10, 0, 0, 255},  {319, 239, 0, 0, 255}, // its top right
-        {10, 10, 0, 0, 0},     {300, 470, 0, 0, 0},   // the other two stay clear
+        {10, 470, 255, 0, 0}, {159, 240, 255, 0, 0}, // the image's bottom left quarter
+        {170, 10, 0, 0, 255}, {319, 239, 0, 0, 255}, // its top right
+        {10, 10, 0, 0, 0},    {300, 470, 0, 0, 0},   // the other two stay clear
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(isNear(pixel(c.x, c.y), c.r, c.g, c.b)) << c.x << "," << c.y;
@@ -129,6 +129,23 @@ TEST_F(CRendererFrameTest, WritesTheLastFrameAsAPngOfTheSameSizeAndColours)
     EXPECT_EQ(at(150, 50), CColor4B(0, 0, 0, 255));
 
     EXPECT_FALSE(CRenderer::getInstance()->writePNG(tempDir() + "/no/such/folder/frame.png"));
+}
+
+TEST_F(CRendererFrameTest, ASnapshotDrawsTheScenesAsTheyStandEvenWithTheRendererOff)
+{
+    CRenderer::getInstance()->setEnabled(false);
+    CLayerColor* layer = CLayerColor::create(CColor4B(0, 0, 255, 255), 10, 10);
+    m_Scene->addChild(layer);
+    render();
+    layer->setPosition(100, 100); // between frames, as a touch handler would
+    const std::string path = tempDir() + "/snapshot.png";
+    ASSERT_TRUE(CRenderer::getInstance()->writeSnapshot(path));
+    EXPECT_EQ(inkEverywhere().count, 100);
+    EXPECT_TRUE(isNear(pixelAtDesign(105, 105), 0, 0, 255));
+    CTexture* read = CTexture::createFromFile(path);
+    EXPECT_FALSE(read->isPlaceholder());
+    EXPECT_EQ(read->getPixelsWide(), kImageWidth);
+    EXPECT_FALSE(CRenderer::getInstance()->writeSnapshot(tempDir() + "/missing/folder/snapshot.png"));
 }
 
 TEST_F(CRendererFrameTest, DrawsAnyNodeWhereItStandsEvenWithTheRendererOff)

@@ -76,7 +76,12 @@ TEST_F(CRendererSceneTest, FlipsRotationAndScaleTurnThePicture)
     } cases[] = {
         {"flip x", [](CSprite* s) { s->setFlipX(true); }, "GRWB"},
         {"flip y", [](CSprite* s) { s->setFlipY(true); }, "BWRG"},
-        {"both flips", [](CSprite* s) { s->setFlipX(true); s->setFlipY(true); }, "WBGR"},
+        {"both flips",
+         [](CSprite* s) {
+             s->setFlipX(true);
+             s->setFlipY(true);
+         },
+         "WBGR"},
         {"90 degrees clockwise", [](CSprite* s) { s->setRotation(90); }, "BRWG"},
         {"180 degrees", [](CSprite* s) { s->setRotation(180); }, "WBGR"},
         {"mirrored by a negative scale", [](CSprite* s) { s->setScaleX(-1); }, "GRWB"},
@@ -260,9 +265,10 @@ TEST_F(CRendererSceneTest, AdditiveBlendingBrightensWhatIsBelow)
     } cases[] = {
         {"normal alpha covers", CBlendFunc(), CColor4B(100, 50, 0, 255), 100, 50, 0},
         {"ONE, ONE adds", CBlendFunc{vcblend::ONE, vcblend::ONE}, CColor4B(100, 50, 0, 255), 200, 150, 100},
-        {"SRC_ALPHA, ONE adds by alpha", CBlendFunc{vcblend::SRC_ALPHA, vcblend::ONE}, CColor4B(200, 100, 0, 128),
-         200, 150, 100},
-        {"adding saturates", CBlendFunc{vcblend::ONE, vcblend::ONE}, CColor4B(255, 255, 255, 255), 255, 255, 255},
+        {"SRC_ALPHA, ONE adds by alpha", CBlendFunc{vcblend::SRC_ALPHA, vcblend::ONE},
+         CColor4B(200, 100, 0, 128), 200, 150, 100},
+        {"adding saturates", CBlendFunc{vcblend::ONE, vcblend::ONE}, CColor4B(255, 255, 255, 255), 255, 255,
+         255},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

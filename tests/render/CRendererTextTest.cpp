@@ -74,8 +74,8 @@ TEST_F(CRendererTextTest, GlyphsStandUprightOnTheBaseline)
 
 TEST_F(CRendererTextTest, WrappedLinesAreDrawnOnTheirOwnBaselines)
 {
-    CLabelTTF* label =
-        CLabelTTF::create("one two three four five six", "unknown", 20, CSize(90, 0), CTextHAlignment::CENTER);
+    CLabelTTF* label = CLabelTTF::create("one two three four five six", "unknown", 20, CSize(90, 0),
+                                         CTextHAlignment::CENTER);
     label->setAnchorPoint(CPoint(0, 0));
     label->setPosition(50, 100);
     m_Scene->addChild(label);

@@ -36,13 +36,56 @@ public:
     std::vector<std::string> m_Log;
 };
 
+// Restores an environment variable when it goes.
+class CEnvironmentGuard {
+public:
+    explicit CEnvironmentGuard(const char* name) : m_Name(name)
+    {
+        const char* value = std::getenv(name);
+        m_isSet = value != nullptr;
+        m_Value = value ? value : "";
+    }
+    ~CEnvironmentGuard()
+    {
+        if (m_isSet) {
+            ::setenv(m_Name, m_Value.c_str(), 1);
+        } else {
+            ::unsetenv(m_Name);
+        }
+    }
+
+private:
+    const char* m_Name;
+    bool m_isSet = false;
+    std::string m_Value;
+};
+
+TEST(CWindowHeadlessTest, WithoutADisplayTheWindowDoesNotOpen)
+{
+    CEnvironmentGuard display("DISPLAY");
+    CEnvironmentGuard wayland("WAYLAND_DISPLAY");
+    CEnvironmentGuard driver("SDL_VIDEODRIVER");
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    CWindow* window = CWindow::getInstance();
+    EXPECT_FALSE(CWindow::hasDisplay());
+    EXPECT_FALSE(window->open(640, 960, "Vellumcrest"));
+    EXPECT_FALSE(window->isOpen());
+    EXPECT_TRUE(window->pollEvents()); // headless: nothing to quit
+    window->present(CRenderer::getInstance());
+    EXPECT_EQ(window->getPresentedFrames(), 0u);
+}
+
 class CWindowTest : public CRenderTest {
 protected:
     void SetUp() override
     {
         CRenderTest::SetUp();
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Plain memory frames: no GL driver is loaded behind the window.
         ::setenv("SDL_RENDER_DRIVER", "software", 1);
+        ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
         if (!CWindow::getInstance()->open(kImageWidth, kImageHeight, "Vellumcrest")) {
             GTEST_SKIP() << "SDL's off-screen video driver is not available";
         }

@@ -1,0 +1,485 @@
+#include "battle/CGameBattleUser.h"
+
+#include "app/CGameApp.h"
+#include "base/CClock.h"
+#include "kit/CDragList.h"
+#include "kit/CGameSound.h"
+#include "kit/CMonsterTable.h"
+#include "kit/CUtility.h"
+#include "main/CGameMain.h"
+#include "main/CPopupWindow.h"
+#include "main/CRunPosition.h"
+#include "net/CNetworkManager.h"
+#include "net/CUserInfo.h"
+#include "scene/CDirector.h"
+#include "scene/CIntervalActions.h"
+#include "scene/CSprite.h"
+#include "ui/CButton.h"
+#include "ui/CImageView.h"
+#include "ui/CLayoutReader.h"
+#include "ui/CTextLabel.h"
+#include "ui/CTouchGroup.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const int kPortuguese = 10;
+
+const CPopupSpec kInfoPopup = {CGameBattleUser::kInfoLayout,    216, CGameBattleUser::kInfoWindowTag,
+                               CGameBattleUser::kInfoDimTag,    CGameBattleUser::kInfoRunPosition,
+                               false,                           CGameBattleUser::kRunPosition};
+
+// The back key on the info window presses its close button.
+const bool s_isInfoRowRegistered =
+    CRunPosition::registerPopup(CGameBattleUser::kInfoRunPosition, CGameBattleUser::kInfoWindowTag, "close_button");
+
+CUserInfo* userInfo()
+{
+    CGameMain* main = CGameMain::getInstance();
+    return main ? main->m_UserInfo : nullptr;
+}
+
+CNetworkManager* network()
+{
+    CGameApp* app = CGameApp::getInstance();
+    return app ? app->m_NetworkManager : nullptr;
+}
+
+CTouchGroup* loadGroup(const char* file)
+{
+    CWidget* layout = CLayoutReader::getInstance()->widgetFromJsonFile(file);
+    CTouchGroup* group = layout ? CTouchGroup::create() : nullptr;
+    if (group) {
+        group->addWidget(layout);
+    }
+    return group;
+}
+
+void setText(CTouchGroup* group, const char* name, const char* text)
+{
+    if (auto* label = group ? group->getWidgetByName<CTextLabel>(name) : nullptr) {
+        label->setText(text ? text : "");
+    }
+}
+
+void setShown(CTouchGroup* group, const char* name, bool shown)
+{
+    if (CWidget* widget = group ? group->getWidgetByName(name) : nullptr) {
+        widget->setVisible(shown);
+        widget->setEnabled(shown);
+    }
+}
+
+template <typename T>
+void setLive(CTouchGroup* group, const char* name, T* target)
+{
+    if (CWidget* widget = group ? group->getWidgetByName(name) : nullptr) {
+        widget->setVisible(true);
+        widget->setEnabled(true);
+        widget->setTouchEnabled(true);
+        widget->setPressedActionEnabled(true);
+        widget->addTouchEventListener(target, &CGameBattleUser::touchEvent);
+    }
+}
+
+bool isRowButton(const std::string& name)
+{
+    return name == "button_mon_kk" || name == "Button_att" || name == "btton_recon";
+}
+
+} // namespace
+
+CGameBattleUser* CGameBattleUser::create()
+{
+    return vcCreate<CGameBattleUser>();
+}
+
+CGameBattleUser::CGameBattleUser() = default;
+
+CGameBattleUser::~CGameBattleUser() = default;
+
+bool CGameBattleUser::init()
+{
+    if (!CLayer::init()) {
+        return false;
+    }
+    (void)s_isInfoRowRegistered;
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->setRunPosition(kRunPosition, 0);
+    }
+    m_Texts.assign(kTextCount, std::string());
+    return true;
+}
+
+void CGameBattleUser::onExit()
+{
+    m_Texts.assign(kTextCount, std::string());
+    m_RowUid.clear();
+    m_RowName.clear();
+    m_RowLevel.clear();
+    m_RowHonor.clear();
+    // A profile opened from this list goes with it.
+    if (CGameMain* main = CGameMain::getInstance(); main && main->m_OverlayHost) {
+        main->m_OverlayHost->removeFromParent();
+        main->m_OverlayHost = nullptr;
+    }
+    CLayer::onExit();
+}
+
+void CGameBattleUser::setUiText(const char* const* texts)
+{
+    m_Texts.assign(kTextCount, std::string());
+    for (int i = 0; texts && i < kTextCount; ++i) {
+        m_Texts[i] = texts[i] ? texts[i] : "";
+    }
+}
+
+const char* CGameBattleUser::getUiText(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_Texts.size()) ? m_Texts[index].c_str() : "";
+}
+
+std::string CGameBattleUser::getCapacityText(int64_t shown, int64_t capacity)
+{
+    std::string text = CUtility::getCommaNumber(shown);
+    text += "/";
+    text += CUtility::getCommaNumber(capacity);
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+void CGameBattleUser::setDisplayFrame()
+{
+    const float height = getContentSize().height;
+    const CSize win = CDirector::getInstance()->getWinSize();
+    if (CTouchGroup* tabs = loadGroup(kTabLayout)) {
+        tabs->setPosition(0, height - 103);
+        addChild(tabs, 10, kLayoutTag);
+        if (CUtility::getCurrentLanguage() == kPortuguese) {
+            if (auto* title = tabs->getWidgetByName<CImageView>("title_img")) {
+                title->loadTexture("localization/portuguese/t_battle.png");
+            }
+        }
+        setShown(tabs, "button_1_on", true);
+        setShown(tabs, "button_1_off", false);
+        setShown(tabs, "button_2_on", false);
+        setShown(tabs, "button_3_on", false);
+        setLive(tabs, "button_2_off", this);
+        setLive(tabs, "button_3_off", this);
+        const char* const captions[3][3] = {{"button_1_txt", "button_1_txt_0", "button_1_off_txt"},
+                                            {"button_2_txt", "button_2_txt_0", "button_2_off_txt"},
+                                            {"button_3_txt", "button_3_txt_0", "button_3_off_txt"}};
+        for (int tab = 0; tab < 3; ++tab) {
+            for (const char* name : captions[tab]) {
+                setText(tabs, name, getUiText(tab));
+            }
+        }
+    }
+    m_ListContainer = CLayer::create();
+    m_ListView = CDragList::create(CSize(win.width, height - 57), m_ListContainer);
+    if (m_ListView) {
+        m_ListView->setAnchorPoint(CPoint(0, 0));
+        m_ListView->setPosition(0, 0);
+        m_ListView->setDirection(CScrollViewDirection::VERTICAL);
+        m_ListView->setBounceable(true);
+        addChild(m_ListView, 5);
+    }
+}
+
+void CGameBattleUser::setGameContents()
+{
+    if (!m_ListContainer) {
+        return;
+    }
+    CTouchGroup* header = loadGroup(kHeaderLayout);
+    if (!header) {
+        return;
+    }
+    header->setPosition(0, m_ListContainer->getContentSize().height - 131 - 46);
+    m_ListContainer->addChild(header, 1, kLayoutTag);
+    setText(header, "att_po_txt", getUiText(4));
+    setText(header, "battle_po_txt", getUiText(5));
+    setText(header, "battlelist_txt01", getUiText(6));
+    setText(header, "battlelist_txt02", getUiText(6));
+    setText(header, "arrayl_txt", getUiText(27));
+
+    const CUserInfo* info = userInfo();
+    const int64_t level = info ? info->level : 0;
+    const int64_t uniqueCapacity = 5 * static_cast<int64_t>(m_BuildingMonsterCount) + 25;
+    const int64_t normalCapacity = static_cast<int64_t>(m_ItemMonsterCount) + 10 * level;
+    const int64_t guildCapacity = 10 * static_cast<int64_t>(m_BuildingGuildCount);
+    setText(header, "att_po_num_1",
+            getCapacityText(std::min<int64_t>(m_CountMonsterUnique, uniqueCapacity), uniqueCapacity).c_str());
+    setText(header, "battle_po_num_1",
+            getCapacityText(std::min<int64_t>(m_CountMonsterNormal, normalCapacity), normalCapacity).c_str());
+    setText(header, "battle_po_num_2",
+            getCapacityText(std::min<int64_t>(m_CountMonsterGuild, guildCapacity), guildCapacity).c_str());
+    for (const char* name : {"button_arrayl", "button_info"}) {
+        if (CWidget* button = header->getWidgetByName(name)) {
+            button->setTouchEnabled(true);
+            button->addTouchEventListener(this, &CGameBattleUser::touchEvent);
+        }
+    }
+}
+
+void CGameBattleUser::setRowCount(int count)
+{
+    m_RowCount = std::max(count, 0);
+    m_RowUid.assign(static_cast<size_t>(m_RowCount), 0);
+    m_RowName.assign(static_cast<size_t>(m_RowCount), std::string());
+    m_RowLevel.assign(static_cast<size_t>(m_RowCount), 0);
+    m_RowHonor.assign(static_cast<size_t>(m_RowCount), 0);
+}
+
+void CGameBattleUser::setBattleUser(float y, int id, int uid, const char* name, int level, int honor, int leaderKind)
+{
+    if (id < 0 || id >= m_RowCount || !m_ListContainer) {
+        return;
+    }
+    m_RowUid[id] = uid;
+    m_RowName[id] = name ? name : "";
+    m_RowLevel[id] = level;
+    m_RowHonor[id] = honor;
+
+    CTouchGroup* row = loadGroup(kRowLayout);
+    if (!row) {
+        return;
+    }
+    row->setPosition(0, y - kRowHeight);
+    m_ListContainer->removeChildByTag(kRowTagBase + id);
+    m_ListContainer->addChild(row, 10, kRowTagBase + id);
+    if (CUtility::getCurrentLanguage() == kPortuguese) {
+        if (auto* icon = row->getWidgetByName<CImageView>("icon_lv")) {
+            icon->loadTexture("localization/portuguese/level_2.png");
+        }
+    }
+
+    const CUserInfo* info = userInfo();
+    if (info && (info->mission_battle_idx == 1 || info->mission_battle_idx == 2)) {
+        if (CSprite* ring = CSprite::create("img/Common/tutorial_ring.png")) {
+            ring->setAnchorPoint(CPoint(0.5f, 0.5f));
+            ring->setPosition(430, y - 89);
+            ring->setBlendFunc(CBlendFunc{vcblend::ONE_MINUS_DST_COLOR, vcblend::ONE});
+            ring->runAction(CRepeatForever::create(
+                CSequence::create(CScaleTo::create(0.3f, 1.3f), CScaleTo::create(0.3f, 1.0f))));
+            m_ListContainer->removeChildByTag(kTutorialRingTag);
+            m_ListContainer->addChild(ring, kTutorialRingTag, kTutorialRingTag);
+        }
+    }
+
+    setText(row, "att_txt", getUiText(7));
+    setText(row, "recon_txt", getUiText(8));
+    setText(row, "btkk_name", name);
+    char number[32];
+    std::snprintf(number, sizeof(number), "%d", level);
+    setText(row, "lv_num", number);
+    setText(row, "trop_num", CUtility::getCommaNumber(honor));
+    if (auto* medal = row->getWidgetByName<CImageView>("icon_trop")) {
+        char file[48];
+        std::snprintf(file, sizeof(file), "img/Medal/%02d.png", CUtility::getMedalIndex(honor));
+        medal->loadTexture(file);
+    }
+    if (auto* leader = row->getWidgetByName<CButton>("button_mon_kk")) {
+        if (leaderKind > 0) {
+            const std::string icon = CMonsterTable::getIconFile(leaderKind);
+            if (!icon.empty()) {
+                leader->loadTextures(icon, icon, icon);
+            }
+        }
+    }
+    for (int star = 1; star <= 5; ++star) {
+        char starName[16];
+        std::snprintf(starName, sizeof(starName), "star_kk%d", star);
+        if (CWidget* widget = row->getWidgetByName(starName)) {
+            widget->setVisible(leaderKind >= 1 && CMonsterTable::isStarShown(leaderKind, star));
+        }
+    }
+    for (const char* button : {"button_mon_kk", "Button_att", "btton_recon"}) {
+        setLive(row, button, this);
+    }
+}
+
+CTouchGroup* CGameBattleUser::getHeader() const
+{
+    return m_ListContainer ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(kLayoutTag)) : nullptr;
+}
+
+CTouchGroup* CGameBattleUser::getRow(int id) const
+{
+    return m_ListContainer ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(kRowTagBase + id)) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Touches
+
+int CGameBattleUser::getRowOf(CRef* sender) const
+{
+    for (CNode* node = dynamic_cast<CNode*>(sender); node; node = node->getParent()) {
+        if (dynamic_cast<CTouchGroup*>(node) && node->getParent() == m_ListContainer) {
+            const int row = node->getTag() - kRowTagBase;
+            return row >= 0 && row < m_RowCount ? row : -1;
+        }
+    }
+    return -1;
+}
+
+bool CGameBattleUser::isRowUidKnown(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_RowUid.size());
+}
+
+bool CGameBattleUser::checkFit() const
+{
+    CGameMain* main = CGameMain::getInstance();
+    const CUserInfo* info = main ? main->m_UserInfo : nullptr;
+    if (!main || !info) {
+        return false;
+    }
+    if (info->power <= 0) {
+        CGameSound::playEFF(CPopupWindow::kErrorSound);
+        main->setWindowQuickADChargeQuestion(info->getText(99), info->getText(141), info->getText(142),
+                                             info->getText(145), info->getText(148), info->getText(143),
+                                             info->getText(147), info->getText(149), 1, CGameMain::kChargePower,
+                                             nullptr, static_cast<CRef*>(nullptr), std::function<void()>());
+        return false;
+    }
+    if (info->hp <= 19) {
+        CGameSound::playEFF(CPopupWindow::kErrorSound);
+        main->setWindowQuickADChargeQuestion(info->getText(134), info->getText(140), info->getText(142),
+                                             info->getText(144), info->getText(148), info->getText(143),
+                                             info->getText(146), info->getText(149), 1, CGameMain::kChargeHP,
+                                             nullptr, static_cast<CRef*>(nullptr), std::function<void()>());
+        return false;
+    }
+    return true;
+}
+
+void CGameBattleUser::touchEvent(CRef* sender, CTouchEventType type)
+{
+    CPopupWindow::isPressed(sender, type);
+    auto* widget = dynamic_cast<CWidget*>(sender);
+    CGameMain* main = CGameMain::getInstance();
+    if (!widget || !main) {
+        return;
+    }
+    const std::string name = widget->getName();
+
+    if (isRowButton(name) && m_ListView) {
+        bool press = false;
+        switch (type) {
+        case CTouchEventType::BEGAN:
+            m_ListView->beginTouch(widget->getTouchStartPos());
+            break;
+        case CTouchEventType::MOVED:
+            m_ListView->moveTouch(widget->getTouchMovePos());
+            break;
+        case CTouchEventType::ENDED:
+        case CTouchEventType::CANCELED:
+            press = m_ListView->endTouch() && type == CTouchEventType::ENDED;
+            break;
+        }
+        m_isDragging = m_ListView->m_isDragging;
+        m_isDragBlocked = m_ListView->m_isDragBlocked;
+        m_DragPoint = m_ListView->m_DragPoint;
+        if (!press) {
+            return;
+        }
+    } else if (type != CTouchEventType::ENDED) {
+        return;
+    }
+
+    CUserInfo* info = main->m_UserInfo;
+    const bool gate = info && info->mission_battle_idx == 2 && info->mission_battle_step == 1;
+    if (gate && name != "Button_att") {
+        CPopupWindow::refuse(info->getText(18));
+        return;
+    }
+    CNetworkManager* net = network();
+    if (!net) {
+        return;
+    }
+
+    if (name == "button_1_off" || name == "button_arrayl") {
+        CGameSound::playEFF(CPopupWindow::kButtonSound);
+        net->RequestBattleUser(0);
+    } else if (name == "button_2_off") {
+        CGameSound::playEFF(CPopupWindow::kButtonSound);
+        net->RequestBattleClanRevenge();
+    } else if (name == "button_3_off") {
+        CGameSound::playEFF(CPopupWindow::kButtonSound);
+        net->RequestBattleBossRaid();
+    } else if (name == "button_info") {
+        CGameSound::playEFF(CPopupWindow::kButtonSound);
+        setWindowListInfo();
+    } else if (name == "Button_att") {
+        if (gate && m_ListContainer) {
+            m_ListContainer->removeChildByTag(kTutorialRingTag);
+        }
+        const int row = getRowOf(sender);
+        if (row < 0) {
+            return;
+        }
+        m_SelectedRow = row;
+        if (!checkFit()) {
+            return;
+        }
+        CGameSound::playEFF(CPopupWindow::kButtonSound);
+        net->RequestBattleUserAttack(m_RowUid[row], 0, 0);
+    } else if (name == "button_mon_kk") {
+        const int row = getRowOf(sender);
+        if (!isRowUidKnown(row)) {
+            return;
+        }
+        m_SelectedRow = row;
+        CGameSound::playEFF(CPopupWindow::kButtonSound);
+        net->RequestUserInformation(m_RowUid[row], 0);
+    } else if (name == "btton_recon") {
+        const int row = getRowOf(sender);
+        if (!isRowUidKnown(row) || !checkFit()) {
+            return;
+        }
+        m_SelectedRow = row;
+        CGameSound::playEFF(CPopupWindow::kButtonSound);
+        net->RequestBattleReconnaissanceQuestion(m_RowUid[row]);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The info window
+
+void CGameBattleUser::setWindowListInfo()
+{
+    CTouchGroup* window = CPopupWindow::open(kInfoPopup);
+    if (!window) {
+        return;
+    }
+    CPopupWindow::setLabel(window, "name1", getUiText(28));
+    CPopupWindow::setLabel(window, "name2", getUiText(28));
+    CPopupWindow::setLabel(window, "expl_txt", getUiText(29));
+    CPopupWindow::wireButton(window, "close_button", this, &CGameBattleUser::touchListInfo);
+}
+
+void CGameBattleUser::touchListInfo(CRef* sender, CTouchEventType type)
+{
+    if (!CPopupWindow::isPressed(sender, type)) {
+        return;
+    }
+    if (CPopupWindow::isNamed(sender, "close_button")) {
+        CPopupWindow::accept();
+        setCloseListInfo();
+    }
+}
+
+void CGameBattleUser::setCloseListInfo()
+{
+    CPopupWindow::close(kInfoPopup, this, &CGameBattleUser::cbCloseListInfo);
+}
+
+void CGameBattleUser::cbCloseListInfo(CNode* /*node*/, void* /*data*/)
+{
+    CPopupWindow::finish(kInfoPopup, false, nullptr);
+}

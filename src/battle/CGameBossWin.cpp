@@ -1,0 +1,350 @@
+#include "battle/CGameBossWin.h"
+
+#include "app/CGameApp.h"
+#include "base/CClock.h"
+#include "kit/CGameSound.h"
+#include "kit/CMonsterTable.h"
+#include "kit/CUtility.h"
+#include "main/CGameMain.h"
+#include "main/CRunPosition.h"
+#include "net/CNetworkManager.h"
+#include "net/CReplyReader.h"
+#include "net/CUserInfo.h"
+#include "scene/CDirector.h"
+#include "ui/CTouchGroup.h"
+
+#include <tinyxml2.h>
+
+#include <cstdio>
+
+namespace {
+
+using Rank = CGameBossBattleRank;
+
+const char* const kArenaLayout = "uieditor/battleUi_bossbattle_win.json";
+const char* const kButtonSound = "sounds/EFF/button.mp3";
+
+// The back key: a plain tap on "button_back" while the result accepts
+// touches.
+const bool s_BackKey = CRunPosition::registerRule(CGameBattleBossBattleWin::kRunPosition, [](CGameMain* main) {
+    CGameBattleBossBattleWin* screen = main ? main->m_GameBattleBossBattleWin : nullptr;
+    CTouchGroup* arena = screen ? screen->getArena() : nullptr;
+    CWidget* back = arena && arena->isTouchEnabled() ? arena->getWidgetByName("button_back") : nullptr;
+    if (!back) {
+        return;
+    }
+    CRefHolder<CGameBattleBossBattleWin> keep(screen);
+    screen->setTouchCanceled(false);
+    screen->touchEvent(back, CTouchEventType::ENDED);
+});
+
+// The widgets of one reward panel.
+struct CGiftPanel {
+    const char* monsterGroup;
+    const char* monsterName;
+    const char* monsterStars;
+    const char* monsterIcon;
+    const char* itemGroup;
+    const char* itemName;
+    const char* itemCount;
+    const char* itemImage;
+    const char* goldGroup;
+    const char* goldLabel;
+    const char* gemGroup;
+    const char* gemLabel;
+};
+
+const CGiftPanel kGiftPanels[3] = {
+    {"bonus_mon_1", "mon_name_txt_1", "star1_n%d", "bonusmon_1", "bonus_item_1", "item_name_txt_1", "item_num_1",
+     "bonusitem_1", "bonus_gold", "gold_num", "bonus_jewel", "jw_num"},
+    {"bonus_mon_2", "mon_name_txt", "star2_n%d", "bonusmon_2", "bonus_item_2", "item_name2_txt", "item_num2",
+     "bonusitem2", "bonus_gold_2", "gold_num_2", "bonus_jewel_2", "jw_num_2"},
+    {"bonus_mon_3", "mon_name_txt_3", "star3_n%d", "bonusmon_3", "bonus_item_3", "item_name3_txt", "item_num3",
+     "bonusitem3", "bonus_gold_3", "gold_num_3", "bonus_jewel_3", "jw_num_3"},
+};
+
+} // namespace
+
+CGameBattleBossBattleWin* CGameBattleBossBattleWin::create()
+{
+    return vcCreate<CGameBattleBossBattleWin>();
+}
+
+bool CGameBattleBossBattleWin::init()
+{
+    if (!CLayer::init()) {
+        return false;
+    }
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->setRunPosition(kRunPosition, 0);
+    }
+    (void)s_BackKey;
+    return true;
+}
+
+void CGameBattleBossBattleWin::onExit()
+{
+    CLayer::onExit();
+    for (std::string& text : m_Texts) {
+        text.clear();
+    }
+    m_SummonerName.clear();
+    m_BossName.clear();
+    for (CBossResult& result : m_Results) {
+        result.user_name.clear();
+    }
+    for (CBossGift& gift : m_Gifts) {
+        gift.normal_name.clear();
+        gift.item_name.clear();
+    }
+    m_RankRows.clear();
+}
+
+const char* CGameBattleBossBattleWin::getText(int index) const
+{
+    return Rank::text(m_Texts, index);
+}
+
+void CGameBattleBossBattleWin::setUiText(const char** texts)
+{
+    for (int i = 0; i < kBossTextCount; ++i) {
+        m_Texts[i] = texts && texts[i] ? texts[i] : "";
+    }
+}
+
+void CGameBattleBossBattleWin::setDisplayFrame()
+{
+    const CSize win = CDirector::getInstance()->getWinSize();
+    CGameMain* main = CGameMain::getInstance();
+    float height = getContentSize().height;
+    if (height <= 0 && main) {
+        height = main->getContentHostHeight();
+    }
+    m_ListContainer = CLayer::create();
+    m_ListView = CDragList::create(CSize(win.width, height), m_ListContainer);
+    if (m_ListView) {
+        m_ListView->setAnchorPoint(CPoint(0, 0));
+        m_ListView->setPosition(0, 0);
+        m_ListView->setDirection(CScrollViewDirection::VERTICAL);
+        m_ListView->setBounceable(true);
+        addChild(m_ListView, 5);
+    }
+}
+
+void CGameBattleBossBattleWin::setGameContents()
+{
+}
+
+CTouchGroup* CGameBattleBossBattleWin::getArena() const
+{
+    return m_ListContainer ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(kArenaTag)) : nullptr;
+}
+
+CBossResult CGameBattleBossBattleWin::readResult(const tinyxml2::XMLElement* element, bool withDamage)
+{
+    CBossResult result;
+    if (!element) {
+        return result;
+    }
+    if (withDamage) {
+        result.attack_count = CReplyReader::intAttribute(element, "attack_count");
+        result.attack_damage = CUtility::atoll(element->Attribute("attack_damage"));
+    }
+    result.user_idx = CReplyReader::intAttribute(element, "user_idx");
+    result.user_name = CReplyReader::textAttribute(element, "user_name");
+    result.user_honor = CReplyReader::intAttribute(element, "user_honor");
+    result.user_level = CReplyReader::intAttribute(element, "user_level");
+    result.delegate_midx = CReplyReader::intAttribute(element, "delegate_midx");
+    result.delegate_grade = CReplyReader::intAttribute(element, "delegate_grade");
+    result.delegate_image_grade = CReplyReader::intAttribute(element, "delegate_image_grade");
+    result.delegate_image_index = CReplyReader::intAttribute(element, "delegate_image_index");
+    return result;
+}
+
+CBossGift CGameBattleBossBattleWin::readGift(const tinyxml2::XMLElement* element)
+{
+    CBossGift gift;
+    if (!element) {
+        return gift;
+    }
+    gift.normal_midx = CReplyReader::intAttribute(element, "normal_midx");
+    gift.normal_count = CReplyReader::intAttribute(element, "normal_count");
+    gift.normal_name = CReplyReader::textAttribute(element, "normal_name");
+    gift.item_idx = CReplyReader::intAttribute(element, "item_idx");
+    gift.item_count = CReplyReader::intAttribute(element, "item_count");
+    gift.item_name = CReplyReader::textAttribute(element, "item_name");
+    gift.data_gold = CUtility::atoll(element->Attribute("data_gold"));
+    gift.data_gem = CUtility::atoll(element->Attribute("data_gem"));
+    return gift;
+}
+
+CGameBattleBossBattleWin::EGiftKind CGameBattleBossBattleWin::getGiftKind(const CBossGift& gift)
+{
+    if (gift.normal_midx >= 1) {
+        return EGiftKind::Monster;
+    }
+    if (gift.item_idx >= 1) {
+        return EGiftKind::Item;
+    }
+    if (gift.data_gold >= 1) {
+        return EGiftKind::Gold;
+    }
+    if (gift.data_gem >= 1) {
+        return EGiftKind::Gem;
+    }
+    return EGiftKind::None;
+}
+
+void CGameBattleBossBattleWin::setGiftPanel(int panel)
+{
+    CTouchGroup* arena = getArena();
+    if (!arena || panel < 0 || panel > 2) {
+        return;
+    }
+    const CGiftPanel& widgets = kGiftPanels[panel];
+    const CBossGift& gift = m_Gifts[panel];
+    for (const char* group : {widgets.monsterGroup, widgets.itemGroup, widgets.goldGroup, widgets.gemGroup}) {
+        Rank::setShown(arena, group, false);
+    }
+    if (panel == 0) {
+        for (const char* grade : {"grad_g_0", "grad_g", "grad_g_3"}) {
+            Rank::setShown(arena, grade, false);
+        }
+    }
+    switch (getGiftKind(gift)) {
+    case EGiftKind::Monster: {
+        Rank::setShown(arena, widgets.monsterGroup, true);
+        Rank::setLabel(arena, widgets.monsterName, gift.normal_name);
+        for (int i = 1; i <= 5; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof(name), widgets.monsterStars, i);
+            Rank::setShown(arena, name, i < CMonsterTable::getKindGrade(gift.normal_midx));
+        }
+        if (CMonsterTable::isKind(gift.normal_midx)) {
+            Rank::loadButtonImage(arena, widgets.monsterIcon,
+                                  Rank::getIconFile(CMonsterTable::getImageGrade(gift.normal_midx),
+                                                    CMonsterTable::getImageIndex(gift.normal_midx)));
+        }
+        break;
+    }
+    case EGiftKind::Item: {
+        Rank::setShown(arena, widgets.itemGroup, true);
+        Rank::setLabel(arena, widgets.itemName, gift.item_name);
+        Rank::setLabel(arena, widgets.itemCount, std::string("x") + CUtility::getCommaNumber(gift.item_count));
+        char file[48];
+        std::snprintf(file, sizeof(file), "uieditor/ar_item/item%02d.png", gift.item_idx);
+        Rank::loadImage(arena, widgets.itemImage, file);
+        if (panel == 1) {
+            Rank::setShown(arena, "item_backg_0", false);
+        }
+        break;
+    }
+    case EGiftKind::Gold:
+        Rank::setShown(arena, widgets.goldGroup, true);
+        Rank::setLabel(arena, widgets.goldLabel, CUtility::getCommaNumber(gift.data_gold));
+        break;
+    case EGiftKind::Gem:
+        Rank::setShown(arena, widgets.gemGroup, true);
+        Rank::setLabel(arena, widgets.gemLabel, CUtility::getCommaNumber(gift.data_gem));
+        break;
+    case EGiftKind::None:
+        break;
+    }
+}
+
+void CGameBattleBossBattleWin::setArena(float y)
+{
+    if (!m_ListContainer) {
+        return;
+    }
+    CTouchGroup* arena = Rank::loadLayout(kArenaLayout, CPoint(0, y - kArenaHeight));
+    if (!arena) {
+        return;
+    }
+    m_ListContainer->addChild(arena, 10, kArenaTag);
+    if (CUtility::getCurrentLanguage() == 10) {
+        Rank::loadImage(arena, "title_img", "localization/portuguese/t_bossbattle.png");
+        Rank::loadImage(arena, "win_img", "localization/portuguese/Bra_battle_result_win.png");
+    }
+    Rank::setLabel(arena, "summoner", getText(40));
+    Rank::setLabel(arena, "rank_list_txt", getText(50));
+    Rank::setLabel(arena, "totalrank_list_txt", getText(51));
+    Rank::setLabel(arena, "att_txt", getText(52));
+    Rank::setLabel(arena, "dam_txt", getText(53));
+    Rank::setLabel(arena, "mpv_bonus_txt", getText(59));
+    Rank::setLabel(arena, "bonus_sumtitle_txt", getText(60));
+    Rank::setLabel(arena, "bonus_besttitle_txt", getText(61));
+    Rank::setLabel(arena, "bonus_lasttitle_txt", getText(62));
+    Rank::setLabel(arena, "win_txt", getText(68));
+    Rank::setLabel(arena, "back_txt", getText(69));
+    Rank::setLabel(arena, "back_txt_0", getText(69));
+    Rank::setLabel(arena, "sum_name", m_SummonerName);
+    Rank::setLabel(arena, "boss_name", Rank::getNameLevel(m_BossName.c_str(), m_BossLevel));
+    Rank::setLabel(arena, "hp_num_full", CUtility::getCommaNumber(m_BossHpMax));
+
+    CGameMain* main = CGameMain::getInstance();
+    Rank::setOwnLine(arena, main ? main->m_UserInfo : nullptr, m_Leader);
+
+    const char* const names[3] = {"name_sm_txt", "name_best_txt", "name_last_txt"};
+    const char* const icons[3] = {"cha_sum_icon", "cha_best_icon", "cha_last_icon"};
+    const char* const stars[3] = {"sum_star%d", "best_star%d", "last_star%d"};
+    for (int i = 0; i < 3; ++i) {
+        const CBossResult& result = m_Results[i];
+        Rank::setLabel(arena, names[i], Rank::getNameLevel(result.user_name.c_str(), result.user_level));
+        Rank::loadButtonImage(arena, icons[i],
+                              Rank::getIconFile(result.delegate_image_grade, result.delegate_image_index));
+        Rank::setStars(arena, stars[i], result.delegate_grade);
+    }
+    for (int panel = 0; panel < 3; ++panel) {
+        setGiftPanel(panel);
+    }
+    Rank::wireButton(arena, "button_back", [this](CRef* sender, CTouchEventType type) { touchEvent(sender, type); });
+}
+
+void CGameBattleBossBattleWin::setRank(float y, int id, int rank, int attackCount, int64_t attackDamage,
+                                       int userIdx, const char* userName, int userHonor, int userLevel,
+                                       int delegateMidx, int delegateGrade, int delegateImageGrade,
+                                       int delegateImageIndex)
+{
+    if (id < 0 || id >= m_RankCount || static_cast<size_t>(id) >= m_RankRows.size()) {
+        return;
+    }
+    CBossRankRow& row = m_RankRows[static_cast<size_t>(id)];
+    row = CBossRankRow{rank,          attackCount,   attackDamage,       userIdx,
+                       userName ? userName : "", userHonor, userLevel, delegateMidx,
+                       delegateGrade, delegateImageGrade, delegateImageIndex, true};
+    Rank::addRankRow(m_ListContainer, y, id, row, m_Texts);
+}
+
+void CGameBattleBossBattleWin::setMyRank(int rank, int attackCount, int damage)
+{
+    Rank::setMyRank(getArena(), rank, attackCount, damage);
+}
+
+void CGameBattleBossBattleWin::setTouchCanceled(bool canceled)
+{
+    m_isDragging = canceled;
+    if (m_ListView) {
+        m_ListView->setTouchCanceled(canceled);
+    }
+}
+
+void CGameBattleBossBattleWin::touchEvent(CRef* sender, CTouchEventType type)
+{
+    CGameMain* main = CGameMain::getInstance();
+    if (main) {
+        main->m_LastActivityTime = CClock::now();
+    }
+    auto* widget = dynamic_cast<CWidget*>(sender);
+    if (!widget || widget->getName() != "button_back") {
+        return;
+    }
+    if (!Rank::isPress(m_ListView, widget, type, m_isDragging, m_isDragBlocked, m_DragPoint)) {
+        return;
+    }
+    CGameApp* app = CGameApp::getInstance();
+    if (app && app->m_NetworkManager) {
+        CGameSound::playEFF(kButtonSound);
+        app->m_NetworkManager->RequestBattleBossRaid();
+    }
+}

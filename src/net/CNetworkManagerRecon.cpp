@@ -1,0 +1,117 @@
+// Scouting an opponent before an attack: the question (how many scouting
+// items the player owns) and the comparison of both sides' strength; and the
+// attack the comparison's window can send.
+#include "net/CNetworkManager.h"
+
+#include "app/CGameApp.h"
+#include "main/CGameMain.h"
+#include "net/CReplyReader.h"
+
+#include <tinyxml2.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const kBattlePath = "/battle.php";
+
+// The main scene while it is the current scene; null otherwise.
+CGameMain* currentMainScene()
+{
+    CGameApp* app = CGameApp::getInstance();
+    if (!app || app->m_GameScene != CGameApp::kSceneMain) {
+        return nullptr;
+    }
+    return CGameMain::getInstance();
+}
+
+void setLoading(bool on)
+{
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->setLoading(on);
+    }
+}
+
+} // namespace
+
+void CNetworkManager::RequestBattleReconnaissanceQuestion(int tid)
+{
+    setLoading(true);
+    char query[96];
+    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=0&tid=%d", currentLanguage(), m_Uid, tid);
+    GameServerSend(kBattlePath, query, nullptr, this, &CNetworkManager::CallbackBattleReconnaissanceQuestion, true);
+}
+
+void CNetworkManager::CallbackBattleReconnaissanceQuestion(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    tinyxml2::XMLElement* root = nullptr;
+    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
+    if (!document) {
+        return;
+    }
+    const int target = CReplyReader::intText(CReplyReader::firstChild(root, "target_idx"));
+    const int items = CReplyReader::intText(CReplyReader::firstChild(root, "item_count"));
+    delete document;
+    main->setLoading(false);
+    main->setWindowReconnaissanceQuestion(target, items);
+}
+
+void CNetworkManager::RequestBattleReconnaissanceResult(int tid, int retype)
+{
+    setLoading(true);
+    char query[112];
+    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=1&tid=%d&retype=%d", currentLanguage(), m_Uid,
+                  tid, retype);
+    GameServerSend(kBattlePath, query, nullptr, this, &CNetworkManager::CallbackBattleReconnaissanceResult, true);
+}
+
+void CNetworkManager::CallbackBattleReconnaissanceResult(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    tinyxml2::XMLElement* root = nullptr;
+    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
+    if (!document) {
+        return;
+    }
+    const tinyxml2::XMLElement* result = CReplyReader::firstChild(root, "result");
+    if (!result) {
+        // Nothing to compare: nothing opens, and the scene is usable again.
+        delete document;
+        main->setLoading(false);
+        return;
+    }
+    // Each figure is an attribute of `result`; a server that writes it as a
+    // child element's text is read as well. Absent: 0 or "".
+    auto text = [result](const char* name) -> std::string {
+        if (const char* attribute = result->Attribute(name)) {
+            return attribute;
+        }
+        return CReplyReader::text(CReplyReader::firstChild(result, name));
+    };
+    auto value = [&text](const char* name) { return CReplyReader::toInt(text(name).c_str()); };
+    const std::string attackName = text("attack_name");
+    const std::string defenseName = text("defense_name");
+    const int attackNormal = value("attack_normal");
+    const int attackUnique = value("attack_unique");
+    const int attackGuild = value("attack_guild");
+    const int attackItem = value("attack_item");
+    const int attackStat = value("attack_stat");
+    const int defenseNormal = value("defense_normal");
+    const int defenseUnique = value("defense_unique");
+    const int defenseGuild = value("defense_guild");
+    const int defenseItem = value("defense_item");
+    const int defenseStat = value("defense_stat");
+    delete document;
+    main->setLoading(false);
+    main->setWindowReconnaissanceResult(attackName.c_str(), attackNormal, attackUnique, attackGuild, attackItem,
+                                        attackStat, defenseName.c_str(), defenseNormal, defenseUnique, defenseGuild,
+                                        defenseItem, defenseStat);
+}
