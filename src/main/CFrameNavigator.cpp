@@ -265,14 +265,13 @@ void CFrameNavigator::touchEventMenu(CRef* sender, CTouchEventType type)
         }
     } else if (name == "battle_button") {
         setTownAnimation(false);
-        int isTutorial = 0;
-        if (info && info->mission_battle_idx == 1 && info->mission_battle_step == 0) {
-            isTutorial = 1;
+        const bool isTutorial = info && info->mission_battle_idx == 1 && info->mission_battle_step == 0;
+        if (network) {
+            network->RequestBattleUser(isTutorial ? 1 : 0);
+        }
+        if (isTutorial) {
             info->mission_battle_step = 1;
         }
-        // The battle list's request (istu = isTutorial) comes with the
-        // battle screens.
-        (void)isTutorial;
     } else if (name == "home_button") {
         goHome();
     } else if (name == "monster_button") {

@@ -35,7 +35,8 @@ protected:
         }
         CLoopbackServer& server = m_Driver.server();
         for (const char* path :
-             {"/shop.php", "/userinfo.php", "/setting.php", "/monster_dev.php", "/news.php", "/quest_dev.php"}) {
+             {"/shop.php", "/userinfo.php", "/setting.php", "/monster_dev.php", "/news.php", "/quest_dev.php",
+              "/battle.php"}) {
             server.setReply(path, CLoopbackReply::ok());
         }
         // The two that share their scripts with other requests keep their
@@ -99,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         CButtonCase{"button_news_new", "/news.php", "&mode=1&tab=0&page=1", 0},
         CButtonCase{"button_setting", "/setting.php", "&toptab=0&mode=0", 0},
         CButtonCase{"quest_button", "/quest_dev.php", "&mode=0&area=-1&area_rank=-1&is_boss=-1", 0},
+        CButtonCase{"battle_button", "/battle.php", "&toptab=0&mode=0&istu=0", 0},
         CButtonCase{"monster_button", "/monster_dev.php", "&toptab=0&mode=0&grade=1", 0},
         CButtonCase{"shop_button", "/shop.php", "&toptab=0&page=0&mode=0&os=2", -1}),
     [](const ::testing::TestParamInfo<CButtonCase>& info) { return std::string(info.param.widget); });
@@ -206,6 +208,7 @@ TEST_F(CBarPressTest, TheBattleButtonStartsTheBattleTutorialOnce)
     ASSERT_TRUE(m_Driver.tap("battle_button"));
     EXPECT_EQ(record()->mission_battle_step, 1);
     EXPECT_EQ(record()->mission_step, 0);
+    EXPECT_EQ(m_Driver.awaitRequest("/battle.php"), withLanguage("&toptab=0&mode=0&istu=1"));
 }
 
 TEST_F(CBarPressTest, CaptionsAndLayoutComeFromTheRecord)

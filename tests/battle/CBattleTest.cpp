@@ -707,3 +707,35 @@ TEST_F(CBattleTest, AttacksFellTheKillListInTurnOrderAndFinish)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CBattleTest, RowButtonsFollowTheDragRule)
+{
+    std::vector<std::string> rows;
+    for (int id = 0; id < 8; ++id) {
+        rows.push_back(userRow(id, 600 + id, "P" + std::to_string(id), 5, 100));
+    }
+    CGameBattleUser* list = openList(listReply(8, rows));
+    ASSERT_NE(list, nullptr);
+    m_Driver.server().setReply(kBattlePath, "mode=1", CLoopbackReply::error(9, "no"));
+    CWidget* button = list->getRow(1)->getWidgetByName("Button_att");
+    ASSERT_NE(button, nullptr);
+    const CPoint at = button->getWorldCenter();
+    const float top = list->m_ListView->getContentOffset().y;
+
+    // 21 points: a drag, no press; the list comes back inside its range.
+    m_Driver.drag(at, CPoint(at.x, at.y - 21), 3);
+    m_Driver.stepSeconds(0.3);
+    m_Driver.settle();
+    EXPECT_TRUE(m_Driver.queries(kBattlePath).size() == 1) << "only the list was asked for";
+    EXPECT_FLOAT_EQ(list->m_ListView->getContentOffset().y, top);
+
+    // 15 points: still a press on release.
+    m_Driver.drag(at, CPoint(at.x, at.y + 15), 3);
+    EXPECT_EQ(m_Driver.awaitRequest(kBattlePath), "lang=0&uid=1001&toptab=0&mode=1&tid=601&reattack=0&clanrevenge=0");
+    m_Driver.settle();
+    EXPECT_EQ(list->m_SelectedRow, 1);
+}
+
+} // namespace
