@@ -150,6 +150,7 @@ void CDirector::stepFrame(float dt)
         return;
     }
     const double frameTime = dt > 0 ? static_cast<double>(dt) : 0.0;
+    CMainThreadQueue::getInstance()->beginFrame();
     ++m_TotalFrames;
     m_ElapsedTime += frameTime;
     CClock::advance(frameTime);
@@ -169,7 +170,9 @@ void CDirector::stepFrame(float dt)
     scheduler->update(static_cast<float>(frameTime));
     actions->update(static_cast<float>(frameTime));
 
-    CMainThreadQueue::getInstance()->runPending();
+    // Replies that arrived before this frame began; one that comes in while
+    // the frame runs is delivered at the next.
+    CMainThreadQueue::getInstance()->runPostedBeforeFrame();
 
     if (m_isAnimating) {
         // Held for the visit: a draw hook may replace the scene.

@@ -1,6 +1,7 @@
 #include "battle/CGameBattleUser.h"
 
 #include "app/CGameApp.h"
+#include "battle/CGameBattleWidgets.h"
 #include "base/CClock.h"
 #include "kit/CDragList.h"
 #include "kit/CGameSound.h"
@@ -16,14 +17,14 @@
 #include "scene/CSprite.h"
 #include "ui/CButton.h"
 #include "ui/CImageView.h"
-#include "ui/CLayoutReader.h"
-#include "ui/CTextLabel.h"
 #include "ui/CTouchGroup.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
+
+using Widgets = CGameBattleWidgets;
 
 const int kPortuguese = 10;
 
@@ -45,43 +46,6 @@ CNetworkManager* network()
 {
     CGameApp* app = CGameApp::getInstance();
     return app ? app->m_NetworkManager : nullptr;
-}
-
-CTouchGroup* loadGroup(const char* file)
-{
-    CWidget* layout = CLayoutReader::getInstance()->widgetFromJsonFile(file);
-    CTouchGroup* group = layout ? CTouchGroup::create() : nullptr;
-    if (group) {
-        group->addWidget(layout);
-    }
-    return group;
-}
-
-void setText(CTouchGroup* group, const char* name, const char* text)
-{
-    if (auto* label = group ? group->getWidgetByName<CTextLabel>(name) : nullptr) {
-        label->setText(text ? text : "");
-    }
-}
-
-void setShown(CTouchGroup* group, const char* name, bool shown)
-{
-    if (CWidget* widget = group ? group->getWidgetByName(name) : nullptr) {
-        widget->setVisible(shown);
-        widget->setEnabled(shown);
-    }
-}
-
-template <typename T>
-void setLive(CTouchGroup* group, const char* name, T* target)
-{
-    if (CWidget* widget = group ? group->getWidgetByName(name) : nullptr) {
-        widget->setVisible(true);
-        widget->setEnabled(true);
-        widget->setTouchEnabled(true);
-        widget->setPressedActionEnabled(true);
-        widget->addTouchEventListener(target, &CGameBattleUser::touchEvent);
-    }
 }
 
 bool isRowButton(const std::string& name)
@@ -156,7 +120,7 @@ void CGameBattleUser::setDisplayFrame()
 {
     const float height = getContentSize().height;
     const CSize win = CDirector::getInstance()->getWinSize();
-    if (CTouchGroup* tabs = loadGroup(kTabLayout)) {
+    if (CTouchGroup* tabs = Widgets::loadGroup(kTabLayout)) {
         tabs->setPosition(0, height - 103);
         addChild(tabs, 10, kLayoutTag);
         if (CUtility::getCurrentLanguage() == kPortuguese) {
@@ -164,18 +128,18 @@ void CGameBattleUser::setDisplayFrame()
                 title->loadTexture("localization/portuguese/t_battle.png");
             }
         }
-        setShown(tabs, "button_1_on", true);
-        setShown(tabs, "button_1_off", false);
-        setShown(tabs, "button_2_on", false);
-        setShown(tabs, "button_3_on", false);
-        setLive(tabs, "button_2_off", this);
-        setLive(tabs, "button_3_off", this);
+        Widgets::setShown(tabs, "button_1_on", true);
+        Widgets::setShown(tabs, "button_1_off", false);
+        Widgets::setShown(tabs, "button_2_on", false);
+        Widgets::setShown(tabs, "button_3_on", false);
+        Widgets::setLive(tabs, "button_2_off", this);
+        Widgets::setLive(tabs, "button_3_off", this);
         const char* const captions[3][3] = {{"button_1_txt", "button_1_txt_0", "button_1_off_txt"},
                                             {"button_2_txt", "button_2_txt_0", "button_2_off_txt"},
                                             {"button_3_txt", "button_3_txt_0", "button_3_off_txt"}};
         for (int tab = 0; tab < 3; ++tab) {
             for (const char* name : captions[tab]) {
-                setText(tabs, name, getUiText(tab));
+                Widgets::setText(tabs, name, getUiText(tab));
             }
         }
     }
@@ -195,28 +159,28 @@ void CGameBattleUser::setGameContents()
     if (!m_ListContainer) {
         return;
     }
-    CTouchGroup* header = loadGroup(kHeaderLayout);
+    CTouchGroup* header = Widgets::loadGroup(kHeaderLayout);
     if (!header) {
         return;
     }
     header->setPosition(0, m_ListContainer->getContentSize().height - 131 - 46);
     m_ListContainer->addChild(header, 1, kLayoutTag);
-    setText(header, "att_po_txt", getUiText(4));
-    setText(header, "battle_po_txt", getUiText(5));
-    setText(header, "battlelist_txt01", getUiText(6));
-    setText(header, "battlelist_txt02", getUiText(6));
-    setText(header, "arrayl_txt", getUiText(27));
+    Widgets::setText(header, "att_po_txt", getUiText(4));
+    Widgets::setText(header, "battle_po_txt", getUiText(5));
+    Widgets::setText(header, "battlelist_txt01", getUiText(6));
+    Widgets::setText(header, "battlelist_txt02", getUiText(6));
+    Widgets::setText(header, "arrayl_txt", getUiText(27));
 
     const CUserInfo* info = userInfo();
     const int64_t level = info ? info->level : 0;
     const int64_t uniqueCapacity = 5 * static_cast<int64_t>(m_BuildingMonsterCount) + 25;
     const int64_t normalCapacity = static_cast<int64_t>(m_ItemMonsterCount) + 10 * level;
     const int64_t guildCapacity = 10 * static_cast<int64_t>(m_BuildingGuildCount);
-    setText(header, "att_po_num_1",
+    Widgets::setText(header, "att_po_num_1",
             getCapacityText(std::min<int64_t>(m_CountMonsterUnique, uniqueCapacity), uniqueCapacity).c_str());
-    setText(header, "battle_po_num_1",
+    Widgets::setText(header, "battle_po_num_1",
             getCapacityText(std::min<int64_t>(m_CountMonsterNormal, normalCapacity), normalCapacity).c_str());
-    setText(header, "battle_po_num_2",
+    Widgets::setText(header, "battle_po_num_2",
             getCapacityText(std::min<int64_t>(m_CountMonsterGuild, guildCapacity), guildCapacity).c_str());
     for (const char* name : {"button_arrayl", "button_info"}) {
         if (CWidget* button = header->getWidgetByName(name)) {
@@ -245,7 +209,7 @@ void CGameBattleUser::setBattleUser(float y, int id, int uid, const char* name, 
     m_RowLevel[id] = level;
     m_RowHonor[id] = honor;
 
-    CTouchGroup* row = loadGroup(kRowLayout);
+    CTouchGroup* row = Widgets::loadGroup(kRowLayout);
     if (!row) {
         return;
     }
@@ -271,13 +235,13 @@ void CGameBattleUser::setBattleUser(float y, int id, int uid, const char* name, 
         }
     }
 
-    setText(row, "att_txt", getUiText(7));
-    setText(row, "recon_txt", getUiText(8));
-    setText(row, "btkk_name", name);
+    Widgets::setText(row, "att_txt", getUiText(7));
+    Widgets::setText(row, "recon_txt", getUiText(8));
+    Widgets::setText(row, "btkk_name", name);
     char number[32];
     std::snprintf(number, sizeof(number), "%d", level);
-    setText(row, "lv_num", number);
-    setText(row, "trop_num", CUtility::getCommaNumber(honor));
+    Widgets::setText(row, "lv_num", number);
+    Widgets::setText(row, "trop_num", CUtility::getCommaNumber(honor));
     if (auto* medal = row->getWidgetByName<CImageView>("icon_trop")) {
         char file[48];
         std::snprintf(file, sizeof(file), "img/Medal/%02d.png", CUtility::getMedalIndex(honor));
@@ -299,7 +263,7 @@ void CGameBattleUser::setBattleUser(float y, int id, int uid, const char* name, 
         }
     }
     for (const char* button : {"button_mon_kk", "Button_att", "btton_recon"}) {
-        setLive(row, button, this);
+        Widgets::setLive(row, button, this);
     }
 }
 

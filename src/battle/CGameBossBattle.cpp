@@ -36,15 +36,7 @@ CNetworkManager* network()
 // The back key on the fight: a plain tap on "button_back" while the arena
 // accepts touches.
 const bool s_BackKey = CRunPosition::registerRule(CGameBattleBossBattle::kRunPosition, [](CGameMain* main) {
-    CGameBattleBossBattle* screen = main ? main->m_GameBattleBossBattle : nullptr;
-    CTouchGroup* arena = screen ? screen->getArena() : nullptr;
-    CWidget* back = arena && arena->isTouchEnabled() ? arena->getWidgetByName("button_back") : nullptr;
-    if (!back) {
-        return;
-    }
-    CRefHolder<CGameBattleBossBattle> keep(screen);
-    screen->setTouchCanceled(false);
-    screen->touchEvent(back, CTouchEventType::ENDED);
+    Rank::pressBackKey(main ? main->m_GameBattleBossBattle : nullptr);
 });
 
 bool isButton(const std::string& name)
@@ -95,28 +87,13 @@ const char* CGameBattleBossBattle::getText(int index) const
 
 void CGameBattleBossBattle::setUiText(const char** texts)
 {
-    for (int i = 0; i < kBossTextCount; ++i) {
-        m_Texts[i] = texts && texts[i] ? texts[i] : "";
-    }
+    Rank::setTexts(m_Texts, texts);
 }
 
 void CGameBattleBossBattle::setDisplayFrame()
 {
     const CSize win = CDirector::getInstance()->getWinSize();
-    CGameMain* main = CGameMain::getInstance();
-    float height = getContentSize().height;
-    if (height <= 0 && main) {
-        height = main->getContentHostHeight();
-    }
-    m_ListContainer = CLayer::create();
-    m_ListView = CDragList::create(CSize(win.width, height), m_ListContainer);
-    if (m_ListView) {
-        m_ListView->setAnchorPoint(CPoint(0, 0));
-        m_ListView->setPosition(0, 0);
-        m_ListView->setDirection(CScrollViewDirection::VERTICAL);
-        m_ListView->setBounceable(true);
-        addChild(m_ListView, 5);
-    }
+    Rank::addDragList(this, CSize(win.width, Rank::getScreenHeight(this)), m_ListContainer, m_ListView);
     CGameSound::unloadEFFAll();
     CGameSound::playBGM(kBossMusic, true);
 }
@@ -269,23 +246,11 @@ void CGameBattleBossBattle::setRank(float y, int id, int rank, int attackCount, 
                                     const char* userName, int userHonor, int userLevel, int delegateMidx,
                                     int delegateGrade, int delegateImageGrade, int delegateImageIndex)
 {
-    if (id < 0 || id >= m_RankCount || static_cast<size_t>(id) >= m_RankRows.size()) {
-        return;
-    }
-    CBossRankRow& row = m_RankRows[static_cast<size_t>(id)];
-    row.rank = rank;
-    row.attack_count = attackCount;
-    row.attack_damage = attackDamage;
-    row.user_idx = userIdx;
-    row.user_name = userName ? userName : "";
-    row.user_honor = userHonor;
-    row.user_level = userLevel;
-    row.delegate_midx = delegateMidx;
-    row.delegate_grade = delegateGrade;
-    row.delegate_image_grade = delegateImageGrade;
-    row.delegate_image_index = delegateImageIndex;
-    row.isPresent = true;
-    Rank::addRankRow(m_ListContainer, y, id, row, m_Texts);
+    Rank::setRankRow(m_ListContainer, m_RankRows, m_RankCount, y, id,
+                     CBossRankRow{rank, attackCount, attackDamage, userIdx, userName ? userName : "", userHonor,
+                                  userLevel, delegateMidx, delegateGrade, delegateImageGrade, delegateImageIndex,
+                                  true},
+                     m_Texts);
 }
 
 void CGameBattleBossBattle::setMyRank(int rank, int attackCount, int damage)
@@ -295,10 +260,7 @@ void CGameBattleBossBattle::setMyRank(int rank, int attackCount, int damage)
 
 void CGameBattleBossBattle::setTouchCanceled(bool canceled)
 {
-    m_isDragging = canceled;
-    if (m_ListView) {
-        m_ListView->setTouchCanceled(canceled);
-    }
+    Rank::setTouchCanceled(m_ListView, m_isDragging, canceled);
 }
 
 int CGameBattleBossBattle::getAttackRefusal(int kind, int hp, int hpMax, int power, int gem)

@@ -1,9 +1,15 @@
 #include "battle/CGameBossBattleRank.h"
 
+#include "app/CGameApp.h"
+#include "base/CClock.h"
 #include "kit/CDragList.h"
+#include "kit/CGameSound.h"
 #include "kit/CUtility.h"
+#include "main/CGameMain.h"
+#include "net/CNetworkManager.h"
 #include "net/CReplyReader.h"
 #include "net/CUserInfo.h"
+#include "scene/CLayer.h"
 #include "ui/CButton.h"
 #include "ui/CImageView.h"
 #include "ui/CLayoutReader.h"
@@ -19,6 +25,7 @@
 namespace {
 
 const char* const kRankRowLayout = "uieditor/battleUi_bossbattle_totalrank_table.json";
+const char* const kButtonSound = "sounds/EFF/button.mp3";
 
 int intAttr(const tinyxml2::XMLElement* element, const char* name)
 {
@@ -121,6 +128,17 @@ CTouchGroup* CGameBossBattleRank::addRankRow(CNode* container, float y, int id, 
     setShown(group, "rank_2nd", row.rank == 2);
     setShown(group, "rank_3rd", row.rank == 3);
     return group;
+}
+
+void CGameBossBattleRank::setRankRow(CNode* container, std::vector<CBossRankRow>& rows, int count, float y, int id,
+                                     CBossRankRow row, const std::string* texts)
+{
+    if (id < 0 || id >= count || static_cast<size_t>(id) >= rows.size()) {
+        return;
+    }
+    CBossRankRow& stored = rows[static_cast<size_t>(id)];
+    stored = std::move(row);
+    addRankRow(container, y, id, stored, texts);
 }
 
 void CGameBossBattleRank::setMyRank(CTouchGroup* arena, int rank, int attackCount, int damage)
@@ -233,6 +251,67 @@ bool CGameBossBattleRank::isPress(CDragList* list, CWidget* widget, CTouchEventT
     blocked = list->m_isDragBlocked;
     dragPoint = list->m_DragPoint;
     return press;
+}
+
+void CGameBossBattleRank::setTexts(std::string* dest, const char** texts)
+{
+    for (int i = 0; i < kBossTextCount; ++i) {
+        dest[i] = texts && texts[i] ? texts[i] : "";
+    }
+}
+
+float CGameBossBattleRank::getScreenHeight(const CNode* screen)
+{
+    float height = screen ? screen->getContentSize().height : 0;
+    CGameMain* main = CGameMain::getInstance();
+    if (height <= 0 && main) {
+        height = main->getContentHostHeight();
+    }
+    return height;
+}
+
+void CGameBossBattleRank::addDragList(CNode* owner, const CSize& size, CLayer*& container, CDragList*& list)
+{
+    container = CLayer::create();
+    list = CDragList::create(size, container);
+    if (list) {
+        list->setAnchorPoint(CPoint(0, 0));
+        list->setPosition(0, 0);
+        list->setDirection(CScrollViewDirection::VERTICAL);
+        list->setBounceable(true);
+        if (owner) {
+            owner->addChild(list, 5);
+        }
+    }
+}
+
+void CGameBossBattleRank::setTouchCanceled(CDragList* list, bool& dragging, bool canceled)
+{
+    dragging = canceled;
+    if (list) {
+        list->setTouchCanceled(canceled);
+    }
+}
+
+void CGameBossBattleRank::touchBack(CDragList* list, CRef* sender, CTouchEventType type, bool& dragging,
+                                    bool& blocked, CPoint& dragPoint)
+{
+    CGameMain* main = CGameMain::getInstance();
+    if (main) {
+        main->m_LastActivityTime = CClock::now();
+    }
+    auto* widget = dynamic_cast<CWidget*>(sender);
+    if (!widget || widget->getName() != "button_back") {
+        return;
+    }
+    if (!isPress(list, widget, type, dragging, blocked, dragPoint)) {
+        return;
+    }
+    CGameApp* app = CGameApp::getInstance();
+    if (app && app->m_NetworkManager) {
+        CGameSound::playEFF(kButtonSound);
+        app->m_NetworkManager->RequestBattleBossRaid();
+    }
 }
 
 void CGameBossBattleRank::setLabel(CTouchGroup* group, const char* name, const char* text)

@@ -5,6 +5,7 @@
 // damage-ranking rows and the player's own rank line, the HP text and gauge,
 // and the small widget helpers they all use.
 
+#include "base/CRef.h"
 #include "ui/CWidget.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@ namespace tinyxml2 {
 class XMLElement;
 }
 class CDragList;
+class CLayer;
 class CNode;
 class CTouchGroup;
 class CUserInfo;
@@ -84,6 +86,10 @@ public:
     // One ranking row at height y (its layout's top), tag id + 200000.
     static CTouchGroup* addRankRow(CNode* container, float y, int id, const CBossRankRow& row,
                                    const std::string* texts);
+    // A row given field by field: stored at `id` when it lies inside both
+    // `count` and `rows`, then drawn at y; passed over otherwise.
+    static void setRankRow(CNode* container, std::vector<CBossRankRow>& rows, int count, float y, int id,
+                           CBossRankRow row, const std::string* texts);
     // The player's own rank line in the arena.
     static void setMyRank(CTouchGroup* arena, int rank, int attackCount, int damage);
     // The own line before any ranking: name, "-" marks, honor and medal,
@@ -107,6 +113,35 @@ public:
     // end that was no drag).
     static bool isPress(CDragList* list, CWidget* widget, CTouchEventType type, bool& dragging, bool& blocked,
                         CPoint& dragPoint);
+
+    // A screen's texts from the reply ("" for a missing one).
+    static void setTexts(std::string* dest, const char** texts);
+    // The height a screen's list fills: its own, else the content host's.
+    static float getScreenHeight(const CNode* screen);
+    // A new container in a vertical, bouncing drag list of `size` at the
+    // origin of `owner` (z 5).
+    static void addDragList(CNode* owner, const CSize& size, CLayer*& container, CDragList*& list);
+    // A touch was taken over elsewhere (or given back): the drag state
+    // follows it.
+    static void setTouchCanceled(CDragList* list, bool& dragging, bool canceled);
+    // The one button of a result screen: a press on "button_back" returns
+    // to the raid list.
+    static void touchBack(CDragList* list, CRef* sender, CTouchEventType type, bool& dragging, bool& blocked,
+                          CPoint& dragPoint);
+    // The back key on a boss screen: a plain tap on its "button_back"
+    // while its arena accepts touches.
+    template <typename TScreen>
+    static void pressBackKey(TScreen* screen)
+    {
+        auto* arena = screen ? screen->getArena() : nullptr;
+        CWidget* back = arena && arena->isTouchEnabled() ? arena->getWidgetByName("button_back") : nullptr;
+        if (!back) {
+            return;
+        }
+        CRefHolder<TScreen> keep(screen);
+        screen->setTouchCanceled(false);
+        screen->touchEvent(back, CTouchEventType::ENDED);
+    }
 
     // Widget helpers (a missing widget is passed over).
     static void setLabel(CTouchGroup* group, const char* name, const char* text);

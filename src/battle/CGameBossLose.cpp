@@ -1,13 +1,9 @@
 #include "battle/CGameBossLose.h"
 
-#include "app/CGameApp.h"
-#include "base/CClock.h"
-#include "kit/CGameSound.h"
 #include "kit/CMonsterAnimation.h"
 #include "kit/CUtility.h"
 #include "main/CGameMain.h"
 #include "main/CRunPosition.h"
-#include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
 #include "scene/CDirector.h"
 #include "ui/CTouchGroup.h"
@@ -19,20 +15,11 @@ namespace {
 using Rank = CGameBossBattleRank;
 
 const char* const kArenaLayout = "uieditor/battleUi_bossbattle_fail.json";
-const char* const kButtonSound = "sounds/EFF/button.mp3";
 
 // The back key: a plain tap on "button_back" while the result accepts
 // touches.
 const bool s_BackKey = CRunPosition::registerRule(CGameBattleBossBattleLose::kRunPosition, [](CGameMain* main) {
-    CGameBattleBossBattleLose* screen = main ? main->m_GameBattleBossBattleLose : nullptr;
-    CTouchGroup* arena = screen ? screen->getArena() : nullptr;
-    CWidget* back = arena && arena->isTouchEnabled() ? arena->getWidgetByName("button_back") : nullptr;
-    if (!back) {
-        return;
-    }
-    CRefHolder<CGameBattleBossBattleLose> keep(screen);
-    screen->setTouchCanceled(false);
-    screen->touchEvent(back, CTouchEventType::ENDED);
+    Rank::pressBackKey(main ? main->m_GameBattleBossBattleLose : nullptr);
 });
 
 } // namespace
@@ -72,28 +59,13 @@ const char* CGameBattleBossBattleLose::getText(int index) const
 
 void CGameBattleBossBattleLose::setUiText(const char** texts)
 {
-    for (int i = 0; i < kBossTextCount; ++i) {
-        m_Texts[i] = texts && texts[i] ? texts[i] : "";
-    }
+    Rank::setTexts(m_Texts, texts);
 }
 
 void CGameBattleBossBattleLose::setDisplayFrame()
 {
     const CSize win = CDirector::getInstance()->getWinSize();
-    CGameMain* main = CGameMain::getInstance();
-    float height = getContentSize().height;
-    if (height <= 0 && main) {
-        height = main->getContentHostHeight();
-    }
-    m_ListContainer = CLayer::create();
-    m_ListView = CDragList::create(CSize(win.width, height), m_ListContainer);
-    if (m_ListView) {
-        m_ListView->setAnchorPoint(CPoint(0, 0));
-        m_ListView->setPosition(0, 0);
-        m_ListView->setDirection(CScrollViewDirection::VERTICAL);
-        m_ListView->setBounceable(true);
-        addChild(m_ListView, 5);
-    }
+    Rank::addDragList(this, CSize(win.width, Rank::getScreenHeight(this)), m_ListContainer, m_ListView);
 }
 
 void CGameBattleBossBattleLose::setGameContents()
@@ -153,14 +125,11 @@ void CGameBattleBossBattleLose::setRank(float y, int id, int rank, int attackCou
                                         int delegateMidx, int delegateGrade, int delegateImageGrade,
                                         int delegateImageIndex)
 {
-    if (id < 0 || id >= m_RankCount || static_cast<size_t>(id) >= m_RankRows.size()) {
-        return;
-    }
-    CBossRankRow& row = m_RankRows[static_cast<size_t>(id)];
-    row = CBossRankRow{rank,          attackCount,   attackDamage,       userIdx,
-                       userName ? userName : "", userHonor, userLevel, delegateMidx,
-                       delegateGrade, delegateImageGrade, delegateImageIndex, true};
-    Rank::addRankRow(m_ListContainer, y, id, row, m_Texts);
+    Rank::setRankRow(m_ListContainer, m_RankRows, m_RankCount, y, id,
+                     CBossRankRow{rank, attackCount, attackDamage, userIdx, userName ? userName : "", userHonor,
+                                  userLevel, delegateMidx, delegateGrade, delegateImageGrade, delegateImageIndex,
+                                  true},
+                     m_Texts);
 }
 
 void CGameBattleBossBattleLose::setMyRank(int rank, int attackCount, int damage)
@@ -170,28 +139,10 @@ void CGameBattleBossBattleLose::setMyRank(int rank, int attackCount, int damage)
 
 void CGameBattleBossBattleLose::setTouchCanceled(bool canceled)
 {
-    m_isDragging = canceled;
-    if (m_ListView) {
-        m_ListView->setTouchCanceled(canceled);
-    }
+    Rank::setTouchCanceled(m_ListView, m_isDragging, canceled);
 }
 
 void CGameBattleBossBattleLose::touchEvent(CRef* sender, CTouchEventType type)
 {
-    CGameMain* main = CGameMain::getInstance();
-    if (main) {
-        main->m_LastActivityTime = CClock::now();
-    }
-    auto* widget = dynamic_cast<CWidget*>(sender);
-    if (!widget || widget->getName() != "button_back") {
-        return;
-    }
-    if (!Rank::isPress(m_ListView, widget, type, m_isDragging, m_isDragBlocked, m_DragPoint)) {
-        return;
-    }
-    CGameApp* app = CGameApp::getInstance();
-    if (app && app->m_NetworkManager) {
-        CGameSound::playEFF(kButtonSound);
-        app->m_NetworkManager->RequestBattleBossRaid();
-    }
+    Rank::touchBack(m_ListView, sender, type, m_isDragging, m_isDragBlocked, m_DragPoint);
 }

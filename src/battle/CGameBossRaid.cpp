@@ -90,19 +90,13 @@ const char* CGameBattleBossRaid::getText(int index) const
 
 void CGameBattleBossRaid::setUiText(const char** texts)
 {
-    for (int i = 0; i < kBossTextCount; ++i) {
-        m_Texts[i] = texts && texts[i] ? texts[i] : "";
-    }
+    Rank::setTexts(m_Texts, texts);
 }
 
 void CGameBattleBossRaid::setDisplayFrame()
 {
     const CSize win = CDirector::getInstance()->getWinSize();
-    CGameMain* main = CGameMain::getInstance();
-    float height = getContentSize().height;
-    if (height <= 0 && main) {
-        height = main->getContentHostHeight();
-    }
+    const float height = Rank::getScreenHeight(this);
 
     if (CTouchGroup* title = Rank::loadLayout(kTitleLayout, CPoint(0, height - 103))) {
         addChild(title, 10, kTitleMenuTag);
@@ -138,15 +132,7 @@ void CGameBattleBossRaid::setDisplayFrame()
         }
     }
 
-    m_ListContainer = CLayer::create();
-    m_ListView = CDragList::create(CSize(win.width, height - 57), m_ListContainer);
-    if (m_ListView) {
-        m_ListView->setAnchorPoint(CPoint(0, 0));
-        m_ListView->setPosition(0, 0);
-        m_ListView->setDirection(CScrollViewDirection::VERTICAL);
-        m_ListView->setBounceable(true);
-        addChild(m_ListView, 5);
-    }
+    Rank::addDragList(this, CSize(win.width, height - 57), m_ListContainer, m_ListView);
 }
 
 void CGameBattleBossRaid::setGameContents()

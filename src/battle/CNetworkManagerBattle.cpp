@@ -7,8 +7,10 @@
 
 #include "app/CGameApp.h"
 #include "battle/CGameBattleAnimation.h"
+#include "battle/CGameBattleClanRevenge.h"
 #include "battle/CGameBattleUser.h"
 #include "battle/CGameBattleUserResult.h"
+#include "battle/CGameUserInformation.h"
 #include "kit/CDragList.h"
 #include "kit/CUtility.h"
 #include "main/CFrameNavigator.h"
@@ -31,15 +33,6 @@ namespace {
 const char* const kBattlePath = "/battle.php";
 const char* const kUserInfoPath = "/userinfo.php";
 const int kBattleTab = 2;
-
-CGameMain* currentMainScene()
-{
-    CGameApp* app = CGameApp::getInstance();
-    if (!app || app->m_GameScene != CGameApp::kSceneMain) {
-        return nullptr;
-    }
-    return CGameMain::getInstance();
-}
 
 int intText(const tinyxml2::XMLElement* root, const char* name)
 {
@@ -176,6 +169,56 @@ void placeFieldSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* root
     }
 }
 
+// The player lists (the opponents', the clan revenge list): their opening,
+// and their filling with one row per `user`.
+template <typename Screen>
+CScreenOpening userListOpening()
+{
+    CScreenOpening opening;
+    opening.m_TextCount = Screen::kTextCount;
+    opening.m_Tab = kBattleTab;
+    opening.m_BaseHeight = Screen::kBaseHeight + Screen::kContainerExtra;
+    opening.m_RowHeight = Screen::kRowHeight;
+    opening.m_RowCount = [](const tinyxml2::XMLElement* root) { return intText(root, "user_count"); };
+    return opening;
+}
+
+template <typename Screen>
+bool fillUserList(Screen* screen, const tinyxml2::XMLElement* root)
+{
+    // Rows are counted by the reply; a wild count is not trusted.
+    const int n = std::max(0, std::min(intText(root, "user_count"), 100000));
+    const float listHeight = Screen::kRowHeight * static_cast<float>(n) + Screen::kBaseHeight;
+    screen->m_BuildingMonsterCount = intText(root, "building_monster_count");
+    screen->m_BuildingGuildCount = intText(root, "building_guild_count");
+    screen->m_ItemMonsterCount = intText(root, "item_monster_count");
+    screen->m_CountMonsterNormal = intText(root, "count_monster_normal");
+    screen->m_CountMonsterUnique = intText(root, "count_monster_unique");
+    screen->m_CountMonsterGuild = intText(root, "count_monster_guild");
+
+    const float screenHeight = screen->getContentSize().height;
+    const CSize container(640, listHeight + Screen::kContainerExtra);
+    if (screen->m_ListContainer) {
+        screen->m_ListContainer->setContentSize(container);
+    }
+    if (screen->m_ListView) {
+        screen->m_ListView->setContentSize(container);
+        screen->m_ListView->setContentOffset(CPoint(0, -(listHeight - screenHeight + 103)), false);
+    }
+    screen->setGameContents();
+    screen->setRowCount(n);
+
+    float y = static_cast<float>(
+        static_cast<int>(container.height - Screen::kRowHeight - Screen::kContainerExtra));
+    for (const tinyxml2::XMLElement* user = root->FirstChildElement("user"); user;
+         user = user->NextSiblingElement("user")) {
+        screen->setBattleUser(y, intAttr(user, "id"), intAttr(user, "uidx"), textAttr(user, "name"),
+                              intAttr(user, "level"), intAttr(user, "honor"), intAttr(user, "delegate_midx"));
+        y -= Screen::kRowHeight;
+    }
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -194,47 +237,8 @@ void CNetworkManager::CallbackBattleUser(CHttpClient* /*client*/, CHttpResponse*
     if (!main) {
         return;
     }
-    CScreenOpening opening;
-    opening.m_TextCount = CGameBattleUser::kTextCount;
-    opening.m_Tab = kBattleTab;
-    opening.m_BaseHeight = CGameBattleUser::kBaseHeight + CGameBattleUser::kContainerExtra;
-    opening.m_RowHeight = CGameBattleUser::kRowHeight;
-    opening.m_RowCount = [](const tinyxml2::XMLElement* root) { return intText(root, "user_count"); };
-
-    auto fill = [main](CGameBattleUser* screen, const tinyxml2::XMLElement* root) {
-        // Rows are counted by the reply; a wild count is not trusted.
-        const int n = std::max(0, std::min(intText(root, "user_count"), 100000));
-        const float listHeight = CGameBattleUser::kRowHeight * static_cast<float>(n) + CGameBattleUser::kBaseHeight;
-        screen->m_BuildingMonsterCount = intText(root, "building_monster_count");
-        screen->m_BuildingGuildCount = intText(root, "building_guild_count");
-        screen->m_ItemMonsterCount = intText(root, "item_monster_count");
-        screen->m_CountMonsterNormal = intText(root, "count_monster_normal");
-        screen->m_CountMonsterUnique = intText(root, "count_monster_unique");
-        screen->m_CountMonsterGuild = intText(root, "count_monster_guild");
-
-        const float screenHeight = screen->getContentSize().height;
-        const CSize container(640, listHeight + CGameBattleUser::kContainerExtra);
-        if (screen->m_ListContainer) {
-            screen->m_ListContainer->setContentSize(container);
-        }
-        if (screen->m_ListView) {
-            screen->m_ListView->setContentSize(container);
-            screen->m_ListView->setContentOffset(CPoint(0, -(listHeight - screenHeight + 103)), false);
-        }
-        screen->setGameContents();
-        screen->setRowCount(n);
-
-        float y = static_cast<float>(static_cast<int>(container.height - CGameBattleUser::kRowHeight -
-                                                      CGameBattleUser::kContainerExtra));
-        for (const tinyxml2::XMLElement* user = root->FirstChildElement("user"); user;
-             user = user->NextSiblingElement("user")) {
-            screen->setBattleUser(y, intAttr(user, "id"), intAttr(user, "uidx"), textAttr(user, "name"),
-                                  intAttr(user, "level"), intAttr(user, "honor"), intAttr(user, "delegate_midx"));
-            y -= CGameBattleUser::kRowHeight;
-        }
-        (void)main;
-        return false;
-    };
+    const CScreenOpening opening = userListOpening<CGameBattleUser>();
+    auto fill = &fillUserList<CGameBattleUser>;
 
     if (!main->openScreen(response, main->m_GameBattleUser, opening, fill)) {
         return;
@@ -568,10 +572,14 @@ void CNetworkManager::RequestBattleClanRevenge()
 
 void CNetworkManager::CallbackBattleClanRevenge(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    // The clan revenge list (CGameBattleClanRevenge) is built here.
-    if (currentMainScene()) {
-        finishScreenReply(response);
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
     }
+    using Screen = CGameBattleClanRevenge;
+    const CScreenOpening opening = userListOpening<Screen>();
+    auto fill = &fillUserList<Screen>;
+    main->openScreen(response, main->m_GameBattleClanRevenge, opening, fill);
 }
 
 void CNetworkManager::RequestUserInformation(int tid, int pid)
@@ -583,8 +591,64 @@ void CNetworkManager::RequestUserInformation(int tid, int pid)
 
 void CNetworkManager::CallbackUserInformation(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    // Another player's profile (CGameUserInformation) is built here.
-    if (currentMainScene()) {
-        finishScreenReply(response);
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    using Screen = CGameUserInformation;
+    CScreenOpening opening;
+    opening.m_TextCount = Screen::kTextCount;
+    opening.m_Tab = 0;
+    opening.m_isOverlay = true;
+    opening.m_BaseHeight = Screen::kBaseHeight;
+    opening.m_RowHeight = Screen::kAchievementHeight;
+    // The container grows with the announced achievements (a wild count is
+    // not trusted).
+    opening.m_RowCount = [](const tinyxml2::XMLElement* root) {
+        return std::max(0, std::min(intText(root, "achievement_count"), 100000));
+    };
+
+    auto fill = [main](Screen* screen, const tinyxml2::XMLElement* root) {
+        screen->m_TargetUid = intText(root, "target_idx");
+        screen->m_ParentKind = intText(root, "parent_idx");
+        if (screen->m_ParentKind == 0) {
+            screen->m_ParentScreen = main->m_GameBattleUser;
+        }
+        const int container = screen->m_ListContainer
+                                  ? static_cast<int>(screen->m_ListContainer->getContentSize().height)
+                                  : 0;
+        const tinyxml2::XMLElement* stat = CReplyReader::firstChild(root, "stat");
+        const tinyxml2::XMLElement* leader = CReplyReader::firstChild(root, "monster_delegate");
+        const tinyxml2::XMLElement* clan = CReplyReader::firstChild(root, "clan");
+        const tinyxml2::XMLElement* battle = CReplyReader::firstChild(root, "battle");
+
+        screen->setTitle(container);
+        const int y = container - 52;
+        screen->setUserInfo(y, intAttr(stat, "stat_point"), intAttr(stat, "stat_hp"), intAttr(stat, "stat_energy"),
+                            intAttr(stat, "stat_power"), intAttr(stat, "stat_attack"), intAttr(stat, "stat_defense"),
+                            intAttr(leader, "midx"), intAttr(leader, "grade"), intAttr(leader, "image_grade"),
+                            intAttr(leader, "image_index"), intAttr(clan, "idx"), intAttr(clan, "grade"),
+                            intAttr(clan, "icon"), textAttr(clan, "name"), intAttr(battle, "hunting"),
+                            intAttr(battle, "att_win"), intAttr(battle, "att_lose"), intAttr(battle, "def_win"),
+                            intAttr(battle, "def_lose"), textAttr(stat, "user_name"), intAttr(stat, "user_level"),
+                            intAttr(stat, "user_honor"));
+        int64_t row = static_cast<int64_t>(y) - 482;
+        for (const tinyxml2::XMLElement* achievement = root->FirstChildElement("achievement"); achievement;
+             achievement = achievement->NextSiblingElement("achievement")) {
+            screen->setAchievement(static_cast<int>(std::max<int64_t>(row, INT32_MIN)), intAttr(achievement, "id"),
+                                   intAttr(achievement, "idx"), textAttr(achievement, "title"),
+                                   textAttr(achievement, "comment"), intAttr(achievement, "grade_now"),
+                                   intAttr(achievement, "grade_target"), intAttr(achievement, "grade_reward"),
+                                   CUtility::atoll(textAttr(achievement, "term_value")),
+                                   CUtility::atoll(textAttr(achievement, "term_target")),
+                                   intAttr(achievement, "reward_gem"), intAttr(achievement, "grade_count"));
+            row -= static_cast<int64_t>(Screen::kAchievementHeight);
+        }
+        screen->m_ItemCount = intText(root, "item_count");
+        return false;
+    };
+    Screen* screen = main->openScreen(response, main->m_GameUserInformation, opening, fill);
+    if (screen && screen->m_ParentScreen) {
+        main->setTouchChildNode(screen->m_ParentScreen, false);
     }
 }

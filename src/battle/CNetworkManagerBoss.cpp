@@ -23,15 +23,6 @@ namespace {
 
 const char* const kBattlePath = "/battle.php";
 
-CGameMain* currentMainScene()
-{
-    CGameApp* app = CGameApp::getInstance();
-    if (!app || app->m_GameScene != CGameApp::kSceneMain) {
-        return nullptr;
-    }
-    return CGameMain::getInstance();
-}
-
 int intText(const tinyxml2::XMLElement* root, const char* name)
 {
     return CReplyReader::intText(CReplyReader::firstChild(root, name));
@@ -63,6 +54,21 @@ void readBossName(T* screen, const tinyxml2::XMLElement* boss)
     screen->m_BossHpMax = int64Attr(boss, "boss_hp_max");
 }
 
+// The opening of a raid screen with the ranking under its arena, `base`
+// high above the ranking's rows (as many as are shown).
+CScreenOpening rankScreenOpening(float base)
+{
+    CScreenOpening opening;
+    opening.m_TextCount = kBossTextCount;
+    opening.m_Tab = 2;
+    opening.m_BaseHeight = base;
+    opening.m_RowHeight = CGameBossBattleRank::kRankRowHeight;
+    opening.m_RowCount = [](const tinyxml2::XMLElement* root) {
+        return std::min(CGameBossBattleRank::readRankCount(root), CGameBossBattleRank::kRankRowsShown);
+    };
+    return opening;
+}
+
 // One raid-list row as the reply gives it.
 struct CRaidElement {
     const tinyxml2::XMLElement* element;
@@ -77,12 +83,9 @@ struct CRaidElement {
 
 void CNetworkManager::RequestBattleBossRaid()
 {
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(true);
-    }
     char query[96];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=0", CUtility::getCurrentLanguage(), m_Uid);
-    GameServerSend(kBattlePath, query, nullptr, this, &CNetworkManager::CallbackBattleBossRaid, true);
+    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossRaid);
 }
 
 void CNetworkManager::CallbackBattleBossRaid(CHttpClient* /*client*/, CHttpResponse* response)
@@ -166,13 +169,10 @@ void CNetworkManager::CallbackBattleBossRaid(CHttpClient* /*client*/, CHttpRespo
 
 void CNetworkManager::RequestBattleBossBattle(int bid)
 {
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(true);
-    }
     char query[112];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=1&bid=%d", CUtility::getCurrentLanguage(),
                   m_Uid, bid);
-    GameServerSend(kBattlePath, query, nullptr, this, &CNetworkManager::CallbackBattleBossBattle, true);
+    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossBattle);
 }
 
 void CNetworkManager::CallbackBattleBossBattle(CHttpClient* /*client*/, CHttpResponse* response)
@@ -181,14 +181,7 @@ void CNetworkManager::CallbackBattleBossBattle(CHttpClient* /*client*/, CHttpRes
     if (!main) {
         return;
     }
-    CScreenOpening opening;
-    opening.m_TextCount = kBossTextCount;
-    opening.m_Tab = 2;
-    opening.m_BaseHeight = 937;
-    opening.m_RowHeight = CGameBossBattleRank::kRankRowHeight;
-    opening.m_RowCount = [](const tinyxml2::XMLElement* root) {
-        return std::min(CGameBossBattleRank::readRankCount(root), CGameBossBattleRank::kRankRowsShown);
-    };
+    const CScreenOpening opening = rankScreenOpening(937);
     const int uid = m_Uid;
     auto fill = [main, uid, &opening](CGameBattleBossBattle* fight, const tinyxml2::XMLElement* root) {
         const int count = CGameBossBattleRank::readRankCount(root);
@@ -227,23 +220,17 @@ void CNetworkManager::CallbackBattleBossBattle(CHttpClient* /*client*/, CHttpRes
 
 void CNetworkManager::RequestBattleBossBattleAttack(int bid, int att, int um0, int um1, int um2)
 {
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(true);
-    }
     char query[192];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=2&bid=%d&att=%d&um0=%d&um1=%d&um2=%d",
                   CUtility::getCurrentLanguage(), m_Uid, bid, att, um0, um1, um2);
-    GameServerSend(kBattlePath, query, nullptr, this, &CNetworkManager::CallbackBattleBossBattleAttack, true);
+    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossBattleAttack);
 }
 
 void CNetworkManager::CallbackBattleBossBattleAttack(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
+    CGameMain* main = nullptr;
     tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
+    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
     if (!document) {
         return;
     }
@@ -280,13 +267,10 @@ void CNetworkManager::CallbackBattleBossBattleAttack(CHttpClient* /*client*/, CH
 
 void CNetworkManager::RequestBattleBossBattleWin(int bid)
 {
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(true);
-    }
     char query[112];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=3&bid=%d", CUtility::getCurrentLanguage(),
                   m_Uid, bid);
-    GameServerSend(kBattlePath, query, nullptr, this, &CNetworkManager::CallbackBattleBossBattleWin, true);
+    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossBattleWin);
 }
 
 void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttpResponse* response)
@@ -295,14 +279,7 @@ void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttp
     if (!main) {
         return;
     }
-    CScreenOpening opening;
-    opening.m_TextCount = kBossTextCount;
-    opening.m_Tab = 2;
-    opening.m_BaseHeight = CGameBattleBossBattleWin::kBaseHeight;
-    opening.m_RowHeight = CGameBossBattleRank::kRankRowHeight;
-    opening.m_RowCount = [](const tinyxml2::XMLElement* root) {
-        return std::min(CGameBossBattleRank::readRankCount(root), CGameBossBattleRank::kRankRowsShown);
-    };
+    const CScreenOpening opening = rankScreenOpening(CGameBattleBossBattleWin::kBaseHeight);
     const int uid = m_Uid;
     auto fill = [main, uid, &opening](CGameBattleBossBattleWin* win, const tinyxml2::XMLElement* root) {
         const int count = CGameBossBattleRank::readRankCount(root);
@@ -338,13 +315,10 @@ void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttp
 
 void CNetworkManager::RequestBattleBossBattleLose(int bid)
 {
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(true);
-    }
     char query[112];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=4&bid=%d", CUtility::getCurrentLanguage(),
                   m_Uid, bid);
-    GameServerSend(kBattlePath, query, nullptr, this, &CNetworkManager::CallbackBattleBossBattleLose, true);
+    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossBattleLose);
 }
 
 void CNetworkManager::CallbackBattleBossBattleLose(CHttpClient* /*client*/, CHttpResponse* response)
@@ -353,14 +327,7 @@ void CNetworkManager::CallbackBattleBossBattleLose(CHttpClient* /*client*/, CHtt
     if (!main) {
         return;
     }
-    CScreenOpening opening;
-    opening.m_TextCount = kBossTextCount;
-    opening.m_Tab = 2;
-    opening.m_BaseHeight = CGameBattleBossBattleLose::kBaseHeight;
-    opening.m_RowHeight = CGameBossBattleRank::kRankRowHeight;
-    opening.m_RowCount = [](const tinyxml2::XMLElement* root) {
-        return std::min(CGameBossBattleRank::readRankCount(root), CGameBossBattleRank::kRankRowsShown);
-    };
+    const CScreenOpening opening = rankScreenOpening(CGameBattleBossBattleLose::kBaseHeight);
     const int uid = m_Uid;
     auto fill = [main, uid, &opening](CGameBattleBossBattleLose* lose, const tinyxml2::XMLElement* root) {
         const int count = CGameBossBattleRank::readRankCount(root);

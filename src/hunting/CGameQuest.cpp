@@ -4,6 +4,7 @@
 
 #include "app/CGameApp.h"
 #include "base/CClock.h"
+#include "hunting/CGameQuestShared.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterAnimation.h"
 #include "kit/CMonsterTable.h"
@@ -36,6 +37,11 @@ const uint8_t _hit_percent_table[8][8] = {
 
 namespace {
 
+using questkit::options;
+using questkit::autoPlay;
+using questkit::network;
+using questkit::setShown;
+
 const char* const kTitleLayout = "uieditor/huntUi_titlemenu.json";
 const char* const kTitleLayoutKey = "huntUi_titlemenu.json";
 const char* const kRowLayout = "uieditor/huntUi_nomal.json";
@@ -58,28 +64,10 @@ bool isListWidget(const std::string& name)
     return false;
 }
 
-_OPTION* options()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? &app->m_Option : nullptr;
-}
-
-int autoPlay()
-{
-    const _OPTION* option = options();
-    return option ? option->auto_play : 0;
-}
-
 CUserInfo* userInfo()
 {
     CGameMain* main = CGameMain::getInstance();
     return main ? main->m_UserInfo : nullptr;
-}
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
 }
 
 void setLabel(CTouchGroup* group, const char* name, const char* text)
@@ -89,13 +77,6 @@ void setLabel(CTouchGroup* group, const char* name, const char* text)
     }
     if (auto* label = group->getWidgetByName<CTextLabel>(name)) {
         label->setText(text ? text : "");
-    }
-}
-
-void setShown(CTouchGroup* group, const char* name, bool shown)
-{
-    if (CWidget* widget = group ? group->getWidgetByName(name) : nullptr) {
-        widget->setVisible(shown);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/CGameApp.h"
 #include "base/CClock.h"
+#include "hunting/CGameQuestShared.h"
 #include "hunting/CQuestPopups.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterAnimation.h"
@@ -34,6 +35,11 @@
 
 namespace {
 
+using questkit::autoPlay;
+using questkit::network;
+using questkit::setLabel;
+using questkit::setShown;
+
 const char* const kButtonSound = "sounds/EFF/button.mp3";
 const char* const kCaptureLayout = "uieditor/quest_capture/NewProject_1.json";
 const char* const kCaptureLayoutKey = "NewProject_1.json";
@@ -42,32 +48,6 @@ const bool s_isCompleteRow = CGameQuest::registerPopupRow(CGameQuest::kPositionC
                                                 "button_cfm", &CGameQuest::touchDoItAniComplete);
 const bool s_isLevelUpRow = CGameQuest::registerPopupRow(CGameQuest::kPositionLevelUp, CGameQuest::kLevelUpWindowTag,
                                                "button_cfm", &CGameQuest::touchLevelUp);
-
-int autoPlay()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_Option.auto_play : 0;
-}
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
-void setLabel(CTouchGroup* group, const char* name, const std::string& text)
-{
-    if (auto* label = group ? group->getWidgetByName<CTextLabel>(name) : nullptr) {
-        label->setText(text);
-    }
-}
-
-void setShown(CTouchGroup* group, const char* name, bool shown)
-{
-    if (CWidget* widget = group ? group->getWidgetByName(name) : nullptr) {
-        widget->setVisible(shown);
-    }
-}
 
 void setIcon(CTouchGroup* group, const char* name, int kind)
 {

@@ -6,6 +6,7 @@
 
 #include "app/CGameApp.h"
 #include "base/CClock.h"
+#include "hunting/CGameQuestShared.h"
 #include "hunting/CQuestPopups.h"
 #include "kit/CDrawNumberFont.h"
 #include "kit/CEffectAnimation.h"
@@ -35,6 +36,11 @@
 #include <string>
 
 namespace {
+
+using questkit::autoPlay;
+using questkit::network;
+using questkit::setLabel;
+using questkit::setShown;
 
 const char* const kButtonSound = "sounds/EFF/button.mp3";
 const char* const kErrorSound = "sounds/EFF/error.mp3";
@@ -67,38 +73,6 @@ const bool s_isHuntRowRegistered = CRunPosition::registerPopup(
             main->m_GameQuest->touchEventDoIt(widget, CTouchEventType::ENDED);
         }
     });
-
-_OPTION* options()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? &app->m_Option : nullptr;
-}
-
-int autoPlay()
-{
-    const _OPTION* option = options();
-    return option ? option->auto_play : 0;
-}
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
-void setLabel(CTouchGroup* group, const char* name, const std::string& text)
-{
-    if (auto* label = group ? group->getWidgetByName<CTextLabel>(name) : nullptr) {
-        label->setText(text);
-    }
-}
-
-void setShown(CTouchGroup* group, const char* name, bool shown)
-{
-    if (CWidget* widget = group ? group->getWidgetByName(name) : nullptr) {
-        widget->setVisible(shown);
-    }
-}
 
 // Visible, enabled and touchable, or none of them.
 void setLive(CTouchGroup* group, const char* name, bool live)

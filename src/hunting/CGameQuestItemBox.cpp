@@ -4,6 +4,7 @@
 #include "hunting/CGameQuest.h"
 
 #include "app/CGameApp.h"
+#include "hunting/CGameQuestShared.h"
 #include "hunting/CQuestPopups.h"
 #include "kit/CDrawNumberFont.h"
 #include "kit/CGameSound.h"
@@ -27,6 +28,9 @@
 
 namespace {
 
+using questkit::network;
+using questkit::setLabel;
+
 const char* const kItemBoxLayout = "uieditor/quest_itembox/quest_itembox.json";
 const char* const kItemBoxKey = "quest_itembox.json";
 
@@ -35,22 +39,55 @@ const bool s_isExitRow = CGameQuest::registerPopupRow(CGameQuest::kPositionExit,
 const bool s_isRevivalRow = CGameQuest::registerPopupRow(CGameQuest::kPositionRevival, CGameQuest::kRevivalWindowTag,
                                                "button_cancle", &CGameQuest::touchRevival);
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
-void setLabel(CTouchGroup* group, const char* name, const std::string& text)
-{
-    if (auto* label = group ? group->getWidgetByName<CTextLabel>(name) : nullptr) {
-        label->setText(text);
-    }
-}
-
 CWidget* rootOf(CTouchGroup* group)
 {
     return group && !group->getWidgets().empty() ? group->getWidgets().front() : nullptr;
+}
+
+// The revival and leaving questions share one layout: its four texts are
+// the quest texts from `firstText` on, and both answers go to `handler`.
+// Without the window the hunt window takes the touches back.
+void openQuestion(CGameQuest* quest, const CPopupSpec& spec, int firstText,
+                  void (CGameQuest::*handler)(CRef*, CTouchEventType))
+{
+    CGameMain* main = CGameMain::getInstance();
+    if (!main) {
+        return;
+    }
+    main->setTouch(false);
+    quest->m_isWindowConfirmed = false;
+    CTouchGroup* window = CPopupWindow::open(spec);
+    if (!window) {
+        if (CNode* hunt = quest->getHuntWindow()) {
+            main->setTouchChildNode(hunt, true);
+        }
+        return;
+    }
+    setLabel(window, "title_1", quest->getText(firstText));
+    setLabel(window, "title_2", quest->getText(firstText));
+    setLabel(window, "monbuy_txt", quest->getText(firstText + 1));
+    setLabel(window, "cfm_txt", quest->getText(firstText + 2));
+    setLabel(window, "cancle_txt", quest->getText(firstText + 3));
+    CPopupWindow::wireButton(window, "button_cfm", quest, handler);
+    CPopupWindow::wireButton(window, "button_cancle", quest, handler);
+}
+
+// An answer to one of those questions: true, with the answer kept and the
+// press accepted, when the window is to close.
+bool takeAnswer(CGameQuest* quest, CRef* sender, CTouchEventType type)
+{
+    if (!CPopupWindow::isPressed(sender, type)) {
+        return false;
+    }
+    if (CPopupWindow::isNamed(sender, "button_cfm")) {
+        quest->m_isWindowConfirmed = true;
+    } else if (CPopupWindow::isNamed(sender, "button_cancle")) {
+        quest->m_isWindowConfirmed = false;
+    } else {
+        return false;
+    }
+    CPopupWindow::accept();
+    return true;
 }
 
 } // namespace
@@ -172,42 +209,14 @@ void CGameQuest::cbNewItemBoxAttackFinished(float /*dt*/)
 
 void CGameQuest::setWindowRevival()
 {
-    CGameMain* main = CGameMain::getInstance();
-    if (!main) {
-        return;
-    }
-    main->setTouch(false);
-    m_isWindowConfirmed = false;
-    CTouchGroup* window = CPopupWindow::open(kQuestRevivalPopup);
-    if (!window) {
-        if (CNode* hunt = getHuntWindow()) {
-            main->setTouchChildNode(hunt, true);
-        }
-        return;
-    }
-    setLabel(window, "title_1", getText(13));
-    setLabel(window, "title_2", getText(13));
-    setLabel(window, "monbuy_txt", getText(14));
-    setLabel(window, "cfm_txt", getText(15));
-    setLabel(window, "cancle_txt", getText(16));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameQuest::touchRevival);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameQuest::touchRevival);
+    openQuestion(this, kQuestRevivalPopup, 13, &CGameQuest::touchRevival);
 }
 
 void CGameQuest::touchRevival(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
-        return;
+    if (takeAnswer(this, sender, type)) {
+        setCloseRevival();
     }
-    if (CPopupWindow::isNamed(sender, "button_cfm")) {
-        m_isWindowConfirmed = true;
-    } else if (CPopupWindow::isNamed(sender, "button_cancle")) {
-        m_isWindowConfirmed = false;
-    } else {
-        return;
-    }
-    CPopupWindow::accept();
-    setCloseRevival();
 }
 
 void CGameQuest::setCloseRevival()
@@ -283,42 +292,14 @@ void CGameQuest::setRevival()
 
 void CGameQuest::setWindowExitConfirm()
 {
-    CGameMain* main = CGameMain::getInstance();
-    if (!main) {
-        return;
-    }
-    main->setTouch(false);
-    m_isWindowConfirmed = false;
-    CTouchGroup* window = CPopupWindow::open(kQuestExitPopup);
-    if (!window) {
-        if (CNode* hunt = getHuntWindow()) {
-            main->setTouchChildNode(hunt, true);
-        }
-        return;
-    }
-    setLabel(window, "title_1", getText(9));
-    setLabel(window, "title_2", getText(9));
-    setLabel(window, "monbuy_txt", getText(10));
-    setLabel(window, "cfm_txt", getText(11));
-    setLabel(window, "cancle_txt", getText(12));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameQuest::touchExitConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameQuest::touchExitConfirm);
+    openQuestion(this, kQuestExitPopup, 9, &CGameQuest::touchExitConfirm);
 }
 
 void CGameQuest::touchExitConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
-        return;
+    if (takeAnswer(this, sender, type)) {
+        setCloseExitConfirm();
     }
-    if (CPopupWindow::isNamed(sender, "button_cfm")) {
-        m_isWindowConfirmed = true;
-    } else if (CPopupWindow::isNamed(sender, "button_cancle")) {
-        m_isWindowConfirmed = false;
-    } else {
-        return;
-    }
-    CPopupWindow::accept();
-    setCloseExitConfirm();
 }
 
 void CGameQuest::setCloseExitConfirm()

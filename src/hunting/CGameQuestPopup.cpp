@@ -3,6 +3,7 @@
 #include "hunting/CGameQuest.h"
 
 #include "app/CGameApp.h"
+#include "hunting/CGameQuestShared.h"
 #include "hunting/CQuestPopups.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterAnimation.h"
@@ -21,29 +22,14 @@
 
 namespace {
 
+using questkit::autoPlay;
+using questkit::network;
+using questkit::setLabel;
+
 const bool s_isInfoRow = CGameQuest::registerPopupRow(CGameQuest::kPositionMonsterInfo, CGameQuest::kMonsterInfoWindowTag,
                                             "button_cfm", &CGameQuest::touchMonsterInfo);
 const bool s_isBossRow = CGameQuest::registerPopupRow(CGameQuest::kPositionBossInfo, CGameQuest::kBossInfoWindowTag,
                                             "button_wclose", &CGameQuest::touchBossInfo);
-
-int autoPlay()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_Option.auto_play : 0;
-}
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
-void setLabel(CTouchGroup* group, const char* name, const std::string& text)
-{
-    if (auto* label = group ? group->getWidgetByName<CTextLabel>(name) : nullptr) {
-        label->setText(text);
-    }
-}
 
 // The boss tutorial's first step: the summon window cannot be left unsummoned.
 bool isBossTutorialStart(const CGameQuest* quest)

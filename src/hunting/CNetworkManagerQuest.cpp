@@ -21,15 +21,6 @@ namespace {
 
 const char* const kQuestPath = "/quest_dev.php";
 
-CGameMain* currentMainScene()
-{
-    CGameApp* app = CGameApp::getInstance();
-    if (!app || app->m_GameScene != CGameApp::kSceneMain) {
-        return nullptr;
-    }
-    return CGameMain::getInstance();
-}
-
 int intText(const tinyxml2::XMLElement* root, const char* name)
 {
     return CReplyReader::intText(CReplyReader::firstChild(root, name));
@@ -312,9 +303,6 @@ void CNetworkManager::CallbackQuestGetList(CHttpClient* /*client*/, CHttpRespons
 
 void CNetworkManager::RequestQuestDoGetInfo(int area, int title, int fidx, int tidx, int thp)
 {
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(true);
-    }
     char query[192];
     if (tidx < 0 || thp < 0) {
         std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=1&area=%d&title=%d&fidx=%d", currentLanguage(),
@@ -323,7 +311,7 @@ void CNetworkManager::RequestQuestDoGetInfo(int area, int title, int fidx, int t
         std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=3&area=%d&title=%d&fidx=%d&tidx=%d&thp=%d",
                       currentLanguage(), m_Uid, area, title, fidx, tidx, thp);
     }
-    GameServerSend(kQuestPath, query, nullptr, this, &CNetworkManager::CallbackQuestDoGetInfo, true);
+    sendScreenRequest(kQuestPath, query, &CNetworkManager::CallbackQuestDoGetInfo);
 }
 
 void CNetworkManager::CallbackQuestDoGetInfo(CHttpClient* /*client*/, CHttpResponse* response)
@@ -424,12 +412,9 @@ void CNetworkManager::CallbackQuestDoGetInfo(CHttpClient* /*client*/, CHttpRespo
 
 void CNetworkManager::RequestQuestExitSaveHP(int uhp)
 {
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(true);
-    }
     char query[96];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=2&uhp=%d", currentLanguage(), m_Uid, uhp);
-    GameServerSend(kQuestPath, query, nullptr, this, &CNetworkManager::CallbackQuestExitSaveHP, true);
+    sendScreenRequest(kQuestPath, query, &CNetworkManager::CallbackQuestExitSaveHP);
 }
 
 void CNetworkManager::CallbackQuestExitSaveHP(CHttpClient* /*client*/, CHttpResponse* response)
@@ -438,11 +423,9 @@ void CNetworkManager::CallbackQuestExitSaveHP(CHttpClient* /*client*/, CHttpResp
     if (!main) {
         return;
     }
-    tinyxml2::XMLDocument* document = getReplyDocument(response);
-    if (!document) {
+    if (!checkReply(response)) {
         return;
     }
-    delete document;
     RequestUserAbilityValueForGameWithoutMission();
     main->setLoading(false);
     if (CGameQuest* quest = main->m_GameQuest) {
@@ -457,26 +440,20 @@ void CNetworkManager::CallbackQuestExitSaveHP(CHttpClient* /*client*/, CHttpResp
 void CNetworkManager::RequestQuestDoIt(int area, int title, int isdm, int issm, int midx0, int mcnt0, int midx1,
                                        int mcnt1, int midx2, int mcnt2, int midx3, int mcnt3)
 {
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(true);
-    }
     char query[320];
     std::snprintf(query, sizeof(query),
                   "lang=%d&uid=%d&mode=4&area=%d&title=%d&isdm=%d&issm=%d&midx0=%d&mcnt0=%d&midx1=%d&mcnt1=%d"
                   "&midx2=%d&mcnt2=%d&midx3=%d&mcnt3=%d",
                   currentLanguage(), m_Uid, area, title, isdm, issm, midx0, mcnt0, midx1, mcnt1, midx2, mcnt2,
                   midx3, mcnt3);
-    GameServerSend(kQuestPath, query, nullptr, this, &CNetworkManager::CallbackQuestDoIt, true);
+    sendScreenRequest(kQuestPath, query, &CNetworkManager::CallbackQuestDoIt);
 }
 
 void CNetworkManager::CallbackQuestDoIt(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
+    CGameMain* main = nullptr;
     tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
+    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
     if (!document) {
         return;
     }
@@ -536,22 +513,16 @@ void CNetworkManager::CallbackQuestDoIt(CHttpClient* /*client*/, CHttpResponse* 
 
 void CNetworkManager::RequestQuestCallBoss(int area)
 {
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(true);
-    }
     char query[96];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=5&area=%d", currentLanguage(), m_Uid, area);
-    GameServerSend(kQuestPath, query, nullptr, this, &CNetworkManager::CallbackQuestCallBoss, true);
+    sendScreenRequest(kQuestPath, query, &CNetworkManager::CallbackQuestCallBoss);
 }
 
 void CNetworkManager::CallbackQuestCallBoss(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
+    CGameMain* main = nullptr;
     tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
+    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
     if (!document) {
         return;
     }
@@ -577,23 +548,17 @@ void CNetworkManager::CallbackQuestCallBoss(CHttpClient* /*client*/, CHttpRespon
 
 void CNetworkManager::RequestQuestSaveItemBox(int area, int title)
 {
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(true);
-    }
     char query[96];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=6&area=%d&title=%d", currentLanguage(), m_Uid, area,
                   title);
-    GameServerSend(kQuestPath, query, nullptr, this, &CNetworkManager::CallbackQuestSaveItemBox, true);
+    sendScreenRequest(kQuestPath, query, &CNetworkManager::CallbackQuestSaveItemBox);
 }
 
 void CNetworkManager::CallbackQuestSaveItemBox(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
+    CGameMain* main = nullptr;
     tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
+    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
     if (!document) {
         return;
     }

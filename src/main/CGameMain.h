@@ -254,6 +254,42 @@ public:
     void setMissionBattle(float dt);
     void cbMissionBattleFinished(CNode* sender);
 
+    // --- the tutorial's unique-monster roulette and nickname window
+    // (CGameMainRoulette.cpp, CGameMainNickname.cpp) ---
+
+    static constexpr int kRouletteWindowTag = 0x10000101;
+    static constexpr int kRouletteDimTag = 0x10000100;
+    static constexpr int kNicknameWindowTag = 0x10000201;
+    static constexpr int kNicknameDimTag = 0x10000200;
+    // The text input inside "empty_button" (z and tag).
+    static constexpr int kNicknameInputTag = 10;
+    // The two hidden labels that keep the refusal texts (empty, too long).
+    static constexpr int kNicknameEmptyTextTag = 0x10000265;
+    static constexpr int kNicknameLongTextTag = 0x10000266;
+    // The longest nickname, in UTF-8 characters.
+    static constexpr int kNicknameMaxChars = 10;
+
+    // The monster the server offers: `texts` are the reply's ten texts (null
+    // where missing); "again" is offered while draws are left.
+    void setWindowMissionUniqueRoulette(const char** texts, int dbIdx, int midx, const char* name,
+                                        const char* comment, const char* nameAdd0, const char* nameAdd1, int attack,
+                                        int defense, int skillType, int skillValue, const char* skillNameShort,
+                                        const char* skillNameLong);
+    void touchMissionUniqueRoulette(CRef* sender, CTouchEventType type);
+    void setCloseMissionUniqueRoulette();
+    // Again: one draw less and a new offer; take: the offered monster saved.
+    void cbCloseMissionUniqueRoulette(CNode* node, void* data);
+
+    // The nickname window with the reply's ten texts (null where missing).
+    void setWindowMissionSetNick(const char** texts);
+    // The end of the pop-in: the text input goes into "empty_button".
+    void cbOpenSetNick(CNode* node, void* data);
+    // "button_cfm": the trimmed name without tag characters; empty or longer
+    // than ten characters is refused in the window.
+    void touchSetNick(CRef* sender, CTouchEventType type);
+    void setCloseSetNick();
+    void cbCloseSetNick(CNode* node, void* data);
+
     // --- question popups and charges (CGameMainQuestion.cpp) ---
 
     static constexpr int kGotoShopWindowTag = 0x11000001;

@@ -58,6 +58,64 @@ const char* globalText(const CGameMain* main, int item)
     return main->m_UserInfo ? main->m_UserInfo->getText(item) : "";
 }
 
+// The yes/no question's captions and its two answers.
+void setQuestionTexts(CGameMain* main, CTouchGroup* window, const char* title, const char* text,
+                      void (CGameMain::*handler)(CRef*, CTouchEventType))
+{
+    CPopupWindow::setLabel(window, "title_1", title);
+    CPopupWindow::setLabel(window, "title_2", title);
+    CPopupWindow::setLabel(window, "monbuy_txt", text);
+    CPopupWindow::setLabel(window, "cfm_txt", globalText(main, kConfirmText));
+    CPopupWindow::setLabel(window, "cancle_txt", globalText(main, kCancelText));
+    CPopupWindow::wireButton(window, "button_cfm", main, handler);
+    CPopupWindow::wireButton(window, "button_cancle", main, handler);
+}
+
+// A closed question lets go of its caller: the call-back is handed back, the
+// node comes out through `node`, and the window leaves with its run position.
+std::function<void()> releaseQuestion(CGameMain* main, const CPopupSpec& spec, CNode*& node)
+{
+    node = main->m_QuestionNode;
+    std::function<void()> callback = std::move(main->m_QuestionCallback);
+    main->m_QuestionCallback = nullptr;
+    main->m_QuestionTarget = nullptr;
+    main->m_QuestionNode = nullptr;
+
+    CPopupWindow::remove(spec);
+    CPopupWindow::restoreRunPosition(spec);
+    return callback;
+}
+
+// Touches go back to the caller's node, or to the whole screen without one.
+void returnTouches(CGameMain* main, CNode* node)
+{
+    if (node) {
+        main->setTouchChildNode(node, true);
+    } else {
+        main->setTouch(true);
+    }
+}
+
+void requestQuickCharge(CNetworkManager* manager, int kind, int param)
+{
+    if (!manager) {
+        return;
+    }
+    switch (kind) {
+    case CGameMain::kChargeHP:
+        manager->RequestShopQuickChargeHP(param);
+        break;
+    case CGameMain::kChargeEnergy:
+        manager->RequestShopQuickChargeEnergy(param);
+        break;
+    case CGameMain::kChargePower:
+        manager->RequestShopQuickChargePower(param);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 int64_t CGameMain::getQuickChargePrice(int kind) const
@@ -97,13 +155,7 @@ void CGameMain::setWindowGotoShopQuestion(const char* title, const char* text, i
     m_QuestionCallback = std::move(callback);
     m_isPopupConfirmed = false;
 
-    CPopupWindow::setLabel(window, "title_1", title);
-    CPopupWindow::setLabel(window, "title_2", title);
-    CPopupWindow::setLabel(window, "monbuy_txt", text);
-    CPopupWindow::setLabel(window, "cfm_txt", globalText(this, kConfirmText));
-    CPopupWindow::setLabel(window, "cancle_txt", globalText(this, kCancelText));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameMain::touchGotoShopQuestion);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameMain::touchGotoShopQuestion);
+    setQuestionTexts(this, window, title, text, &CGameMain::touchGotoShopQuestion);
 }
 
 void CGameMain::touchGotoShopQuestion(CRef* sender, CTouchEventType type)
@@ -136,20 +188,10 @@ void CGameMain::cbCloseGotoShopQuestion(CNode* /*node*/, void* /*data*/)
 {
     CRefHolder<CGameMain> keep(this);
     const bool confirmed = m_isPopupConfirmed;
-    CNode* node = m_QuestionNode;
-    std::function<void()> callback = std::move(m_QuestionCallback);
-    m_QuestionCallback = nullptr;
-    m_QuestionTarget = nullptr;
-    m_QuestionNode = nullptr;
-
-    CPopupWindow::remove(kGotoShop);
-    CPopupWindow::restoreRunPosition(kGotoShop);
+    CNode* node = nullptr;
+    std::function<void()> callback = releaseQuestion(this, kGotoShop, node);
     if (!confirmed) {
-        if (node) {
-            setTouchChildNode(node, true);
-        } else {
-            setTouch(true);
-        }
+        returnTouches(this, node);
         return;
     }
     CGameApp* app = CGameApp::getInstance();
@@ -249,14 +291,8 @@ void CGameMain::setCloseQuickADChargeQuestion()
 void CGameMain::cbCloseQuickADChargeQuestion(CNode* /*node*/, void* /*data*/)
 {
     CRefHolder<CGameMain> keep(this);
-    CNode* node = m_QuestionNode;
-    std::function<void()> callback = std::move(m_QuestionCallback);
-    m_QuestionCallback = nullptr;
-    m_QuestionTarget = nullptr;
-    m_QuestionNode = nullptr;
-
-    CPopupWindow::remove(kFreeCharge);
-    CPopupWindow::restoreRunPosition(kFreeCharge);
+    CNode* node = nullptr;
+    std::function<void()> callback = releaseQuestion(this, kFreeCharge, node);
     CGameApp* app = CGameApp::getInstance();
     CNetworkManager* manager = app ? app->m_NetworkManager : nullptr;
     switch (m_PopupChoice) {
@@ -268,28 +304,10 @@ void CGameMain::cbCloseQuickADChargeQuestion(CNode* /*node*/, void* /*data*/)
         GateFuseShowAD(m_FreeChargeKind);
         break;
     case kChoiceGems:
-        if (manager) {
-            switch (m_FreeChargeKind) {
-            case kChargeHP:
-                manager->RequestShopQuickChargeHP(m_QuestionParam);
-                break;
-            case kChargeEnergy:
-                manager->RequestShopQuickChargeEnergy(m_QuestionParam);
-                break;
-            case kChargePower:
-                manager->RequestShopQuickChargePower(m_QuestionParam);
-                break;
-            default:
-                break;
-            }
-        }
+        requestQuickCharge(manager, m_FreeChargeKind, m_QuestionParam);
         break;
     default:
-        if (node) {
-            setTouchChildNode(node, true);
-        } else {
-            setTouch(true);
-        }
+        returnTouches(this, node);
         return;
     }
     if (callback) {
@@ -317,14 +335,8 @@ void CGameMain::setWindowQuickChargeQuestion(const char* title, const char* text
     m_QuestionCallback = std::move(callback);
     m_isPopupConfirmed = false;
 
-    CPopupWindow::setLabel(window, "title_1", title);
-    CPopupWindow::setLabel(window, "title_2", title);
-    CPopupWindow::setLabel(window, "monbuy_txt", text);
-    CPopupWindow::setLabel(window, "cfm_txt", globalText(this, kConfirmText));
-    CPopupWindow::setLabel(window, "cancle_txt", globalText(this, kCancelText));
+    setQuestionTexts(this, window, title, text, &CGameMain::touchQuickChargeQuestion);
     CPopupWindow::setLabel(window, "X", CUtility::getCommaNumber(getQuickChargePrice(kind)));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameMain::touchQuickChargeQuestion);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameMain::touchQuickChargeQuestion);
 }
 
 void CGameMain::touchQuickChargeQuestion(CRef* sender, CTouchEventType type)
@@ -357,38 +369,14 @@ void CGameMain::cbCloseQuickChargeQuestion(CNode* /*node*/, void* /*data*/)
 {
     CRefHolder<CGameMain> keep(this);
     const bool confirmed = m_isPopupConfirmed;
-    CNode* node = m_QuestionNode;
-    std::function<void()> callback = std::move(m_QuestionCallback);
-    m_QuestionCallback = nullptr;
-    m_QuestionTarget = nullptr;
-    m_QuestionNode = nullptr;
-
-    CPopupWindow::remove(kQuickCharge);
-    CPopupWindow::restoreRunPosition(kQuickCharge);
+    CNode* node = nullptr;
+    std::function<void()> callback = releaseQuestion(this, kQuickCharge, node);
     if (!confirmed) {
-        if (node) {
-            setTouchChildNode(node, true);
-        } else {
-            setTouch(true);
-        }
+        returnTouches(this, node);
         return;
     }
     CGameApp* app = CGameApp::getInstance();
-    if (CNetworkManager* manager = app ? app->m_NetworkManager : nullptr) {
-        switch (m_QuickChargeKind) {
-        case kChargeHP:
-            manager->RequestShopQuickChargeHP(m_QuestionParam);
-            break;
-        case kChargeEnergy:
-            manager->RequestShopQuickChargeEnergy(m_QuestionParam);
-            break;
-        case kChargePower:
-            manager->RequestShopQuickChargePower(m_QuestionParam);
-            break;
-        default:
-            break;
-        }
-    }
+    requestQuickCharge(app ? app->m_NetworkManager : nullptr, m_QuickChargeKind, m_QuestionParam);
     if (callback) {
         callback();
     }

@@ -239,23 +239,67 @@ tinyxml2::XMLDocument* CNetworkManager::getReplyDocument(CHttpResponse* response
     return doc;
 }
 
-void CNetworkManager::finishScreenReply(CHttpResponse* response)
+// A new[] copy of a reply text (null stays null).
+char* CNetworkManager::copyText(const char* text)
+{
+    if (!text) {
+        return nullptr;
+    }
+    const size_t length = std::strlen(text);
+    char* copy = new char[length + 1];
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+CGameMain* CNetworkManager::currentMainScene()
+{
+    CGameApp* app = CGameApp::getInstance();
+    if (!app || app->m_GameScene != CGameApp::kSceneMain) {
+        return nullptr;
+    }
+    return CGameMain::getInstance();
+}
+
+void CNetworkManager::setMainLoading(bool on)
+{
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->setLoading(on);
+    }
+}
+
+tinyxml2::XMLDocument* CNetworkManager::getMainSceneReply(CHttpResponse* response, CGameMain** main,
+                                                          tinyxml2::XMLElement** root)
+{
+    *main = currentMainScene();
+    if (!*main) {
+        if (root) {
+            *root = nullptr;
+        }
+        return nullptr;
+    }
+    return getReplyDocument(response, root);
+}
+
+bool CNetworkManager::checkReply(CHttpResponse* response)
 {
     tinyxml2::XMLDocument* doc = getReplyDocument(response);
     if (!doc) {
-        return;
+        return false;
     }
     delete doc;
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(false);
+    return true;
+}
+
+void CNetworkManager::finishScreenReply(CHttpResponse* response)
+{
+    if (checkReply(response)) {
+        setMainLoading(false);
     }
 }
 
 void CNetworkManager::sendScreenRequest(const char* path, const char* query,
                                         void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*))
 {
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(true);
-    }
+    setMainLoading(true);
     GameServerSend(path, query, nullptr, this, handler, true);
 }

@@ -13,6 +13,7 @@ namespace tinyxml2 {
 class XMLDocument;
 class XMLElement;
 }
+class CGameMain;
 class CUserInfo;
 
 // The game's one link to its servers. The gate server answers the login (and
@@ -406,6 +407,22 @@ private:
     static void setRequestBody(CHttpRequest* request, const char* query);
     static void sendRequest(CHttpRequest* request);
 
+    // A new[] copy of a reply text (null stays null).
+    static char* copyText(const char* text);
+    // The main scene while it is the current scene; null otherwise (a reply
+    // arriving after it went acts on nothing).
+    static CGameMain* currentMainScene();
+    // The loading layer of the main scene (when there is one) on or off.
+    static void setMainLoading(bool on);
+    // The common reply check of a reply that acts on the current main scene:
+    // null with nothing shown (the reply dropped unread) when the main scene
+    // is not the current scene; else as getReplyDocument, `main` receiving
+    // the main scene.
+    tinyxml2::XMLDocument* getMainSceneReply(CHttpResponse* response, CGameMain** main,
+                                             tinyxml2::XMLElement** root);
+    // The common reply check of a reply whose payload is not read: true when
+    // it passed (the document is already deleted).
+    bool checkReply(CHttpResponse* response);
     // A handler whose screen is built by a later part of the game: the reply
     // check, then the loading layer off.
     void finishScreenReply(CHttpResponse* response);

@@ -22,35 +22,11 @@ const int kNoBannerText = 105;
 // input that must not size the lists.
 const int kMaxBanners = 100;
 
-// The main scene while it is the current scene; null otherwise.
-CGameMain* currentMainScene()
-{
-    CGameApp* app = CGameApp::getInstance();
-    if (!app || app->m_GameScene != CGameApp::kSceneMain) {
-        return nullptr;
-    }
-    return CGameMain::getInstance();
-}
-
-// A new[] copy of a reply text (null stays null).
-char* copyText(const char* text)
-{
-    if (!text) {
-        return nullptr;
-    }
-    const size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
 } // namespace
 
 void CNetworkManager::RequestEventNotice()
 {
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(true);
-    }
+    setMainLoading(true);
     char* os = CUtility::URLEncoder(GateGetDeviceOS());
     const std::string query =
         formatText("lang=%d&mode=11&dos=%s&ver_major=%d&ver_minor=%d&ver_build=%d&market=google&dummy=0",

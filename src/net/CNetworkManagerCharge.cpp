@@ -29,29 +29,11 @@ const int kFreeChargeText[] = {153, 154, 155};
 // advertisement ready).
 const int kFreeChargeRefusedText = 139;
 
-// The main scene while it is the current scene; null otherwise.
-CGameMain* currentMainScene()
-{
-    CGameApp* app = CGameApp::getInstance();
-    if (!app || app->m_GameScene != CGameApp::kSceneMain) {
-        return nullptr;
-    }
-    return CGameMain::getInstance();
-}
-
-void setLoading(bool on)
-{
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(on);
-    }
-}
-
-// One refill reply of `kind`: the gems (for a quick charge) and the refilled
+// One refill reply of `kind` for the current main scene `main` (null: none): the gems (for a quick charge) and the refilled
 // value are written and the whole status is read again; without a `result`
 // only the message shows.
-void handleRefill(CNetworkManager* manager, CHttpResponse* response, int kind, bool paidWithGems)
+void handleRefill(CNetworkManager* manager, CGameMain* main, CHttpResponse* response, int kind, bool paidWithGems)
 {
-    CGameMain* main = currentMainScene();
     if (!main) {
         return;
     }
@@ -93,28 +75,25 @@ void handleRefill(CNetworkManager* manager, CHttpResponse* response, int kind, b
 void CNetworkManager::RequestShopQuickChargeHP(int focus)
 {
     m_ShopFocusItem = focus;
-    setLoading(true);
     char query[96];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=0", currentLanguage(), m_Uid);
-    GameServerSend(kShopPath, query, nullptr, this, &CNetworkManager::CallbackShopQuickChargeHP, true);
+    sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopQuickChargeHP);
 }
 
 void CNetworkManager::RequestShopQuickChargeEnergy(int focus)
 {
     m_ShopFocusItem = focus;
-    setLoading(true);
     char query[96];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=1", currentLanguage(), m_Uid);
-    GameServerSend(kShopPath, query, nullptr, this, &CNetworkManager::CallbackShopQuickChargeEnergy, true);
+    sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopQuickChargeEnergy);
 }
 
 void CNetworkManager::RequestShopQuickChargePower(int focus)
 {
     m_ShopFocusItem = focus;
-    setLoading(true);
     char query[96];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=2", currentLanguage(), m_Uid);
-    GameServerSend(kShopPath, query, nullptr, this, &CNetworkManager::CallbackShopQuickChargePower, true);
+    sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopQuickChargePower);
 }
 
 // The server tells the advertisement networks apart by these texts: the
@@ -122,82 +101,75 @@ void CNetworkManager::RequestShopQuickChargePower(int focus)
 void CNetworkManager::RequestShopFreeChargeHP(int focus)
 {
     m_ShopFocusItem = focus;
-    setLoading(true);
     char query[128];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=0&os=2&ad_type=UNKNOWN", currentLanguage(),
                   m_Uid);
-    GameServerSend(kShopPath, query, nullptr, this, &CNetworkManager::CallbackShopFreeChargeHP, true);
+    sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopFreeChargeHP);
 }
 
 void CNetworkManager::RequestShopFreeChargeEnergy(int focus)
 {
     m_ShopFocusItem = focus;
-    setLoading(true);
     char query[128];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=1&os=2&ad_type=UNKNOWN", currentLanguage(),
                   m_Uid);
-    GameServerSend(kShopPath, query, nullptr, this, &CNetworkManager::CallbackShopFreeChargeEnergy, true);
+    sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopFreeChargeEnergy);
 }
 
 void CNetworkManager::RequestShopFreeChargePower(int focus)
 {
     m_ShopFocusItem = focus;
-    setLoading(true);
     char query[128];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=2&os=2&ad_type=fuse", currentLanguage(),
                   m_Uid);
-    GameServerSend(kShopPath, query, nullptr, this, &CNetworkManager::CallbackShopFreeChargePower, true);
+    sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopFreeChargePower);
 }
 
 void CNetworkManager::RequestShopFreeChargeCheck()
 {
-    setLoading(true);
     char query[128];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=3&os=2&ad_type=fuse", currentLanguage(),
                   m_Uid);
-    GameServerSend(kShopPath, query, nullptr, this, &CNetworkManager::CallbackShopFreeChargeCheck, true);
+    sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopFreeChargeCheck);
 }
 
 // ---- Replies --------------------------------------------------------------------
 
 void CNetworkManager::CallbackShopQuickChargeHP(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    handleRefill(this, response, CGameMain::kChargeHP, true);
+    handleRefill(this, currentMainScene(), response, CGameMain::kChargeHP, true);
 }
 
 void CNetworkManager::CallbackShopQuickChargeEnergy(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    handleRefill(this, response, CGameMain::kChargeEnergy, true);
+    handleRefill(this, currentMainScene(), response, CGameMain::kChargeEnergy, true);
 }
 
 void CNetworkManager::CallbackShopQuickChargePower(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    handleRefill(this, response, CGameMain::kChargePower, true);
+    handleRefill(this, currentMainScene(), response, CGameMain::kChargePower, true);
 }
 
 void CNetworkManager::CallbackShopFreeChargeHP(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    handleRefill(this, response, CGameMain::kChargeHP, false);
+    handleRefill(this, currentMainScene(), response, CGameMain::kChargeHP, false);
 }
 
 void CNetworkManager::CallbackShopFreeChargeEnergy(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    handleRefill(this, response, CGameMain::kChargeEnergy, false);
+    handleRefill(this, currentMainScene(), response, CGameMain::kChargeEnergy, false);
 }
 
 void CNetworkManager::CallbackShopFreeChargePower(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    handleRefill(this, response, CGameMain::kChargePower, false);
+    handleRefill(this, currentMainScene(), response, CGameMain::kChargePower, false);
 }
 
 void CNetworkManager::CallbackShopFreeChargeCheck(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
+    CGameMain* main = nullptr;
     tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
+    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
     if (!document) {
         return;
     }

@@ -117,11 +117,9 @@ void CNetworkManager::CallbackMissionSetSpeech(CHttpClient* /*client*/, CHttpRes
 
 void CNetworkManager::handleMissionSave(CHttpResponse* response, int track)
 {
-    tinyxml2::XMLDocument* document = getReplyDocument(response);
-    if (!document) {
+    if (!checkReply(response)) {
         return;
     }
-    delete document;
     CGameMain* main = currentMain();
     if (!main) {
         return;
@@ -229,16 +227,39 @@ void CNetworkManager::RequestMissionGetUniqueRoulette()
 
 void CNetworkManager::CallbackMissionGetUniqueRoulette(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    tinyxml2::XMLDocument* document = getReplyDocument(response);
+    tinyxml2::XMLElement* root = nullptr;
+    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
     if (!document) {
         return;
     }
-    delete document;
-    // The roulette window (CGameMain::setWindowMissionUniqueRoulette) opens
-    // here with the offered monster once it is part of the game.
-    if (CGameMain* main = currentMain()) {
-        main->setLoading(false);
+    CGameMain* main = currentMain();
+    if (!main) {
+        delete document;
+        return;
     }
+    // The window copies what it shows, so the texts are read from the
+    // document while it lives.
+    const tinyxml2::XMLElement* textElement = CReplyReader::firstChild(root, "text");
+    const char* texts[10] = {};
+    char name[16];
+    for (int i = 0; i < 10; ++i) {
+        std::snprintf(name, sizeof(name), "item%d", i);
+        texts[i] = textElement ? textElement->Attribute(name) : nullptr;
+    }
+    main->setLoading(false);
+    // Without an offered monster no window opens.
+    const tinyxml2::XMLElement* unique = CReplyReader::firstChild(root, "unique_monster");
+    if (unique) {
+        main->setWindowMissionUniqueRoulette(
+            texts, CReplyReader::intAttribute(unique, "db_idx"), CReplyReader::intAttribute(unique, "midx"),
+            CReplyReader::textAttribute(unique, "name"), CReplyReader::textAttribute(unique, "comment"),
+            CReplyReader::textAttribute(unique, "name_add_0"), CReplyReader::textAttribute(unique, "name_add_1"),
+            CReplyReader::intAttribute(unique, "attack"), CReplyReader::intAttribute(unique, "defense"),
+            CReplyReader::intAttribute(unique, "skill_0"), CReplyReader::intAttribute(unique, "skill_1"),
+            CReplyReader::textAttribute(unique, "skill_name_short"),
+            CReplyReader::textAttribute(unique, "skill_name_long"));
+    }
+    delete document;
 }
 
 void CNetworkManager::RequestMissionSaveUnique(int didx)
@@ -248,11 +269,9 @@ void CNetworkManager::RequestMissionSaveUnique(int didx)
 
 void CNetworkManager::CallbackMissionSaveUnique(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    tinyxml2::XMLDocument* document = getReplyDocument(response);
-    if (!document) {
+    if (!checkReply(response)) {
         return;
     }
-    delete document;
     CGameMain* main = currentMain();
     if (!main) {
         return;
@@ -271,16 +290,26 @@ void CNetworkManager::RequestMissionNickname()
 
 void CNetworkManager::CallbackMissionNickname(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    tinyxml2::XMLDocument* document = getReplyDocument(response);
+    tinyxml2::XMLElement* root = nullptr;
+    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
     if (!document) {
         return;
     }
-    delete document;
-    // The nickname window (CGameMain::setWindowMissionSetNick) opens here
-    // with the reply's texts once it is part of the game.
-    if (CGameMain* main = currentMain()) {
-        main->setLoading(false);
+    CGameMain* main = currentMain();
+    if (!main) {
+        delete document;
+        return;
     }
+    const tinyxml2::XMLElement* textElement = CReplyReader::firstChild(root, "text");
+    const char* texts[10] = {};
+    char name[16];
+    for (int i = 0; i < 10; ++i) {
+        std::snprintf(name, sizeof(name), "item%d", i);
+        texts[i] = textElement ? textElement->Attribute(name) : nullptr;
+    }
+    main->setLoading(false);
+    main->setWindowMissionSetNick(texts);
+    delete document;
 }
 
 void CNetworkManager::RequestMissionSaveNickname(const char* nickname)
@@ -297,11 +326,9 @@ void CNetworkManager::CallbackMissionSaveNickname(CHttpClient* /*client*/, CHttp
 {
     // A refused name comes back with code 0x6001: the error box's OK asks
     // for the nickname window again.
-    tinyxml2::XMLDocument* document = getReplyDocument(response);
-    if (!document) {
+    if (!checkReply(response)) {
         return;
     }
-    delete document;
     CGameMain* main = currentMain();
     if (!main) {
         return;
@@ -355,11 +382,9 @@ void CNetworkManager::RequestMissionSaveMonster(int midx, int mcnt)
 
 void CNetworkManager::CallbackMissionSaveMonster(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    tinyxml2::XMLDocument* document = getReplyDocument(response);
-    if (!document) {
+    if (!checkReply(response)) {
         return;
     }
-    delete document;
     if (CGameMain* main = currentMain()) {
         CTutorial::run(main, CTutorial::getGrantReply(CTutorial::EGrant::Monster, main->m_MissionSpeechIndex));
     }
@@ -372,11 +397,9 @@ void CNetworkManager::RequestMissionSaveItem(int iidx, int icnt)
 
 void CNetworkManager::CallbackMissionSaveItem(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    tinyxml2::XMLDocument* document = getReplyDocument(response);
-    if (!document) {
+    if (!checkReply(response)) {
         return;
     }
-    delete document;
     if (CGameMain* main = currentMain()) {
         CTutorial::run(main, CTutorial::getGrantReply(CTutorial::EGrant::Item, main->m_MissionSpeechIndex));
     }

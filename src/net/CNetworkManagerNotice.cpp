@@ -12,22 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-// A new[] copy of a reply text (null stays null).
-char* copyText(const char* text)
-{
-    if (!text) {
-        return nullptr;
-    }
-    const size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
-} // namespace
-
 void CNetworkManager::RequestNotice()
 {
     if (CGameTitle* title = CGameTitle::getInstance()) {

@@ -16,41 +16,20 @@ namespace {
 
 const char* const kBattlePath = "/battle.php";
 
-// The main scene while it is the current scene; null otherwise.
-CGameMain* currentMainScene()
-{
-    CGameApp* app = CGameApp::getInstance();
-    if (!app || app->m_GameScene != CGameApp::kSceneMain) {
-        return nullptr;
-    }
-    return CGameMain::getInstance();
-}
-
-void setLoading(bool on)
-{
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(on);
-    }
-}
-
 } // namespace
 
 void CNetworkManager::RequestBattleReconnaissanceQuestion(int tid)
 {
-    setLoading(true);
     char query[96];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=0&tid=%d", currentLanguage(), m_Uid, tid);
-    GameServerSend(kBattlePath, query, nullptr, this, &CNetworkManager::CallbackBattleReconnaissanceQuestion, true);
+    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleReconnaissanceQuestion);
 }
 
 void CNetworkManager::CallbackBattleReconnaissanceQuestion(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
+    CGameMain* main = nullptr;
     tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
+    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
     if (!document) {
         return;
     }
@@ -63,21 +42,17 @@ void CNetworkManager::CallbackBattleReconnaissanceQuestion(CHttpClient* /*client
 
 void CNetworkManager::RequestBattleReconnaissanceResult(int tid, int retype)
 {
-    setLoading(true);
     char query[112];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=1&tid=%d&retype=%d", currentLanguage(), m_Uid,
                   tid, retype);
-    GameServerSend(kBattlePath, query, nullptr, this, &CNetworkManager::CallbackBattleReconnaissanceResult, true);
+    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleReconnaissanceResult);
 }
 
 void CNetworkManager::CallbackBattleReconnaissanceResult(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
+    CGameMain* main = nullptr;
     tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
+    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
     if (!document) {
         return;
     }

@@ -18,26 +18,13 @@ namespace {
 const char* const kRecoverPath = "/recover.php";
 const int kRecoverTextCount = 5;
 
-// The main scene while it is the current scene; null otherwise.
-CGameMain* currentMainScene()
-{
-    CGameApp* app = CGameApp::getInstance();
-    if (!app || app->m_GameScene != CGameApp::kSceneMain) {
-        return nullptr;
-    }
-    return CGameMain::getInstance();
-}
-
 } // namespace
 
 void CNetworkManager::RequestRecover()
 {
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(true);
-    }
     char query[64];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0", currentLanguage(), m_Uid);
-    GameServerSend(kRecoverPath, query, nullptr, this, &CNetworkManager::CallbackRecover, true);
+    sendScreenRequest(kRecoverPath, query, &CNetworkManager::CallbackRecover);
 }
 
 void CNetworkManager::CallbackRecover(CHttpClient* /*client*/, CHttpResponse* response)
@@ -98,22 +85,16 @@ void CNetworkManager::CallbackRecover(CHttpClient* /*client*/, CHttpResponse* re
 
 void CNetworkManager::RequestRecoverDoIt()
 {
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setLoading(true);
-    }
     char query[64];
     std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=1", currentLanguage(), m_Uid);
-    GameServerSend(kRecoverPath, query, nullptr, this, &CNetworkManager::CallbackRecoverDoIt, true);
+    sendScreenRequest(kRecoverPath, query, &CNetworkManager::CallbackRecoverDoIt);
 }
 
 void CNetworkManager::CallbackRecoverDoIt(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
+    CGameMain* main = nullptr;
     tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
+    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
     if (!document) {
         return;
     }

@@ -141,7 +141,7 @@ TEST_F(CDirectorTest, FrameRunsTimersThenRepliesThenDrawsThenDrains)
         void timer(float)
         {
             log->push_back("timer");
-            // Posted work waits for this frame's queue run.
+            // Work posted during a frame waits for the next frame's queue run.
             CMainThreadQueue::getInstance()->post([l = log] { l->push_back("reply"); });
         }
         void draw() override
@@ -156,6 +156,8 @@ TEST_F(CDirectorTest, FrameRunsTimersThenRepliesThenDrawsThenDrains)
     m_Scene->addChild(node);
     node->release();
     node->scheduleOnce(&CFrameLogger::timer, 0);
+    step(1);
+    EXPECT_EQ(m_Log, (std::vector<std::string>{"timer"}));
     step(1);
     EXPECT_EQ(m_Log, (std::vector<std::string>{"timer", "reply", "draw"}));
 }
@@ -247,3 +249,29 @@ TEST(CApplicationTest, TheLastConstructedApplicationIsTheInstance)
 }
 
 } // namespace
+
+TEST(CDirectorQueueTest, WorkPostedDuringAFrameRunsAtTheNextFrame)
+{
+    CDirector::getInstance()->reset();
+    CMainThreadQueue* queue = CMainThreadQueue::getInstance();
+    int runs = 0;
+    // Posted between frames: the next frame runs it.
+    queue->post([&runs] { ++runs; });
+    CDirector::getInstance()->stepFrame(1.0f / 30);
+    EXPECT_EQ(runs, 1);
+
+    // Posted while a frame runs, as a reply that arrives at once: that frame
+    // leaves it and the next one runs it.
+    int posts = 0;
+    CScheduler::getInstance()->scheduleUpdate(nullptr, &posts, [&](float) {
+        if (posts++ == 0) {
+            queue->post([&runs] { ++runs; });
+        }
+    });
+    CDirector::getInstance()->stepFrame(1.0f / 30);
+    EXPECT_EQ(runs, 1);
+    CDirector::getInstance()->stepFrame(1.0f / 30);
+    EXPECT_EQ(runs, 2);
+    CScheduler::getInstance()->unscheduleUpdate(&posts);
+    CDirector::getInstance()->reset();
+}

@@ -9,6 +9,8 @@
 // same request.
 #include "CTutorialFixture.h"
 
+#include "kit/CInputLabelTTF.h"
+
 #include "main/CGameMainBackground.h"
 #include "main/CTutorialScene.h"
 #include "ui/CTouchGroup.h"
@@ -120,7 +122,18 @@ TEST_F(CTutorialScenarioTest, ANewPlayerGoesThroughTheMainBuildingAndMonsterBuyT
     // Speech 3 asks for the nickname window; the player chooses "Rowan".
     ASSERT_TRUE(readSpeech());
     EXPECT_EQ(lastMissionQuery(), "mode=4");
-    m_Manager->RequestMissionSaveNickname("Rowan");
+    // The nickname window: the name typed, then confirmed.
+    m_Driver.stepSeconds(0.3);
+    {
+        auto* nick = dynamic_cast<CTouchGroup*>(m_Main->getChildByTag(CGameMain::kNicknameWindowTag));
+        ASSERT_NE(nick, nullptr);
+        CWidget* holder = nick->getWidgetByName("empty_button");
+        auto* input = holder ? dynamic_cast<CInputLabelTTF*>(holder->getChildByTag(CGameMain::kNicknameInputTag)) : nullptr;
+        ASSERT_NE(input, nullptr);
+        input->setString("Rowan");
+        ASSERT_TRUE(m_Driver.tap("button_cfm"));
+        m_Driver.stepSeconds(0.3);
+    }
     m_Driver.settle();
     EXPECT_STREQ(record().name, "Rowan");
     EXPECT_EQ(record().mission_idx, 4);
