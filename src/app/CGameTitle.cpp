@@ -322,12 +322,12 @@ void CGameTitle::setGameTitle(float /*dt*/)
         CColor3B color;
         float y;
     } labels[] = {{kPressLabelBlackTag, CColor3B(0, 0, 0), 50}, {kPressLabelWhiteTag, CColor3B(255, 255, 255), 51}};
-    for (const CPressLabel& spec : labels) {
+    for (const CPressLabel& pressLabel : labels) {
         if (CLabelTTF* label = CLabelTTF::create(press, kPressFont, 30)) {
-            label->setColor(spec.color);
-            label->setPosition(win.width / 2, spec.y);
+            label->setColor(pressLabel.color);
+            label->setPosition(win.width / 2, pressLabel.y);
             label->setOpacity(0);
-            addChild(label, spec.tag, spec.tag);
+            addChild(label, pressLabel.tag, pressLabel.tag);
         }
     }
 

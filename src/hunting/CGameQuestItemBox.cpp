@@ -47,7 +47,7 @@ CWidget* rootOf(CTouchGroup* group)
 // The revival and leaving questions share one layout: its four texts are
 // the quest texts from `firstText` on, and both answers go to `handler`.
 // Without the window the hunt window takes the touches back.
-void openQuestion(CGameQuest* quest, const CPopupSpec& spec, int firstText,
+void openQuestion(CGameQuest* quest, const CPopupSpec& popupSpec, int firstText,
                   void (CGameQuest::*handler)(CRef*, CTouchEventType))
 {
     CGameMain* main = CGameMain::getInstance();
@@ -56,7 +56,7 @@ void openQuestion(CGameQuest* quest, const CPopupSpec& spec, int firstText,
     }
     main->setTouch(false);
     quest->m_isWindowConfirmed = false;
-    CTouchGroup* window = CPopupWindow::open(spec);
+    CTouchGroup* window = CPopupWindow::open(popupSpec);
     if (!window) {
         if (CNode* hunt = quest->getHuntWindow()) {
             main->setTouchChildNode(hunt, true);

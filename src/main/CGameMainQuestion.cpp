@@ -73,7 +73,7 @@ void setQuestionTexts(CGameMain* main, CTouchGroup* window, const char* title, c
 
 // A closed question lets go of its caller: the call-back is handed back, the
 // node comes out through `node`, and the window leaves with its run position.
-std::function<void()> releaseQuestion(CGameMain* main, const CPopupSpec& spec, CNode*& node)
+std::function<void()> releaseQuestion(CGameMain* main, const CPopupSpec& popupSpec, CNode*& node)
 {
     node = main->m_QuestionNode;
     std::function<void()> callback = std::move(main->m_QuestionCallback);
@@ -81,8 +81,8 @@ std::function<void()> releaseQuestion(CGameMain* main, const CPopupSpec& spec, C
     main->m_QuestionTarget = nullptr;
     main->m_QuestionNode = nullptr;
 
-    CPopupWindow::remove(spec);
-    CPopupWindow::restoreRunPosition(spec);
+    CPopupWindow::remove(popupSpec);
+    CPopupWindow::restoreRunPosition(popupSpec);
     return callback;
 }
 

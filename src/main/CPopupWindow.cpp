@@ -10,13 +10,13 @@
 #include "ui/CLayoutReader.h"
 #include "ui/CTextLabel.h"
 
-CTouchGroup* CPopupWindow::build(const CPopupSpec& spec)
+CTouchGroup* CPopupWindow::build(const CPopupSpec& popupSpec)
 {
     CGameMain* main = CGameMain::getInstance();
-    if (!main || !spec.m_Layout) {
+    if (!main || !popupSpec.m_Layout) {
         return nullptr;
     }
-    CWidget* layout = CLayoutReader::getInstance()->widgetFromJsonFile(spec.m_Layout);
+    CWidget* layout = CLayoutReader::getInstance()->widgetFromJsonFile(popupSpec.m_Layout);
     CTouchGroup* window = layout ? CTouchGroup::create() : nullptr;
     if (!window) {
         return nullptr;
@@ -25,8 +25,8 @@ CTouchGroup* CPopupWindow::build(const CPopupSpec& spec)
     main->setTouch(false);
     const CSize win = CDirector::getInstance()->getWinSize();
     window->addWidget(layout);
-    window->setPosition(0, (win.height - spec.m_Height) / 2);
-    main->addChild(window, spec.m_WindowTag, spec.m_WindowTag);
+    window->setPosition(0, (win.height - popupSpec.m_Height) / 2);
+    main->addChild(window, popupSpec.m_WindowTag, popupSpec.m_WindowTag);
 
     if (CSprite* dim = CSprite::create(kDimPicture)) {
         const CSize size = dim->getContentSize();
@@ -35,14 +35,14 @@ CTouchGroup* CPopupWindow::build(const CPopupSpec& spec)
         dim->setPosition(0, 0);
         dim->setOpacity(0);
         dim->runAction(CFadeIn::create(kFadeSeconds));
-        main->addChild(dim, spec.m_DimTag, spec.m_DimTag);
+        main->addChild(dim, popupSpec.m_DimTag, popupSpec.m_DimTag);
     }
 
-    main->setRunPosition(spec.m_RunPosition, spec.m_isPush ? main->getRunPosition() : 0);
+    main->setRunPosition(popupSpec.m_RunPosition, popupSpec.m_isPush ? main->getRunPosition() : 0);
     return window;
 }
 
-void CPopupWindow::startOpening(CTouchGroup* window, const CPopupSpec& spec, CFiniteTimeAction* opened)
+void CPopupWindow::startOpening(CTouchGroup* window, const CPopupSpec& popupSpec, CFiniteTimeAction* opened)
 {
     CWidget* panel = getPanel(window);
     if (!panel) {
@@ -50,7 +50,7 @@ void CPopupWindow::startOpening(CTouchGroup* window, const CPopupSpec& spec, CFi
     }
     // Scale about the layout's centre.
     const float height = panel->getContentSize().height;
-    const float half = spec.m_Height / 2;
+    const float half = popupSpec.m_Height / 2;
     panel->setAnchorPoint(CPoint(0.5f, height > 0 ? half / height : 0.5f));
     panel->setPosition(panel->getPositionX() + 320, panel->getPositionY() + half);
     CUtility::setWidgetChildOpacityFlag(panel, true);
@@ -62,11 +62,11 @@ void CPopupWindow::startOpening(CTouchGroup* window, const CPopupSpec& spec, CFi
     panel->runAction(opened ? static_cast<CFiniteTimeAction*>(CSequence::create(grow, opened)) : grow);
 }
 
-CTouchGroup* CPopupWindow::open(const CPopupSpec& spec, CFiniteTimeAction* opened)
+CTouchGroup* CPopupWindow::open(const CPopupSpec& popupSpec, CFiniteTimeAction* opened)
 {
-    CTouchGroup* window = build(spec);
+    CTouchGroup* window = build(popupSpec);
     if (window) {
-        startOpening(window, spec, opened);
+        startOpening(window, popupSpec, opened);
     }
     return window;
 }
@@ -122,13 +122,13 @@ void CPopupWindow::accept()
     CGameSound::playEFF(kButtonSound);
 }
 
-void CPopupWindow::startClosing(const CPopupSpec& spec, CFiniteTimeAction* ended)
+void CPopupWindow::startClosing(const CPopupSpec& popupSpec, CFiniteTimeAction* ended)
 {
     CGameMain* main = CGameMain::getInstance();
     if (!main) {
         return;
     }
-    CTouchGroup* window = getWindow(spec);
+    CTouchGroup* window = getWindow(popupSpec);
     if (CWidget* panel = getPanel(window)) {
         CFiniteTimeAction* shrink =
             CSpawn::create(CSequence::create(CScaleTo::create(kScaleStepSeconds, kOverScale),
@@ -137,31 +137,31 @@ void CPopupWindow::startClosing(const CPopupSpec& spec, CFiniteTimeAction* ended
         panel->stopAllActions();
         panel->runAction(ended ? static_cast<CFiniteTimeAction*>(CSequence::create(shrink, ended)) : shrink);
     }
-    if (CNode* dim = main->getChildByTag(spec.m_DimTag)) {
+    if (CNode* dim = main->getChildByTag(popupSpec.m_DimTag)) {
         dim->stopAllActions();
         dim->runAction(CFadeOut::create(kFadeSeconds));
     }
 }
 
-void CPopupWindow::remove(const CPopupSpec& spec)
+void CPopupWindow::remove(const CPopupSpec& popupSpec)
 {
     if (CGameMain* main = CGameMain::getInstance()) {
-        main->removeChildByTag(spec.m_WindowTag);
-        main->removeChildByTag(spec.m_DimTag);
+        main->removeChildByTag(popupSpec.m_WindowTag);
+        main->removeChildByTag(popupSpec.m_DimTag);
     }
 }
 
-void CPopupWindow::restoreRunPosition(const CPopupSpec& spec)
+void CPopupWindow::restoreRunPosition(const CPopupSpec& popupSpec)
 {
     if (CGameMain* main = CGameMain::getInstance()) {
-        main->setRunPosition(spec.m_isPush ? main->getRunPositionParent() : spec.m_CloseTo, 0);
+        main->setRunPosition(popupSpec.m_isPush ? main->getRunPositionParent() : popupSpec.m_CloseTo, 0);
     }
 }
 
-void CPopupWindow::finish(const CPopupSpec& spec, bool confirmed, CNode* node)
+void CPopupWindow::finish(const CPopupSpec& popupSpec, bool confirmed, CNode* node)
 {
-    remove(spec);
-    restoreRunPosition(spec);
+    remove(popupSpec);
+    restoreRunPosition(popupSpec);
     if (confirmed) {
         return;
     }

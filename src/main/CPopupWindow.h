@@ -73,15 +73,15 @@ public:
     // and sets the run position. `opened` (may be null) runs after the
     // opening animation. Null, with nothing changed, when there is no main
     // scene or the layout cannot be read.
-    static CTouchGroup* open(const CPopupSpec& spec, CFiniteTimeAction* opened = nullptr);
+    static CTouchGroup* open(const CPopupSpec& popupSpec, CFiniteTimeAction* opened = nullptr);
     // The same with an end-of-opening call-back `(node, data)` of the owner,
     // whose data is the window.
     template <typename T>
-    static CTouchGroup* open(const CPopupSpec& spec, T* target, void (T::*opened)(CNode*, void*));
+    static CTouchGroup* open(const CPopupSpec& popupSpec, T* target, void (T::*opened)(CNode*, void*));
 
-    // The open window of a spec or a tag (a child of CGameMain), or null.
+    // The open window of a popupSpec or a tag (a child of CGameMain), or null.
     static CTouchGroup* getWindow(int windowTag);
-    static CTouchGroup* getWindow(const CPopupSpec& spec) { return getWindow(spec.m_WindowTag); }
+    static CTouchGroup* getWindow(const CPopupSpec& popupSpec) { return getWindow(popupSpec.m_WindowTag); }
     static CWidget* getPanel(CTouchGroup* window);
 
     // A button made live: touch enabled, pressed zoom on, `handler` as its
@@ -112,23 +112,23 @@ public:
     // runs with the window as data; the dim fades out. Without the window
     // or its panel nothing runs.
     template <typename T>
-    static void close(const CPopupSpec& spec, T* target, void (T::*ended)(CNode*, void*));
+    static void close(const CPopupSpec& popupSpec, T* target, void (T::*ended)(CNode*, void*));
     // The end: the window and the dim are removed; the run position comes
     // back (the parent popped, or the fixed code); unless `confirmed`, the
     // touches come back to `node` alone or, with null, to the whole scene.
     // A confirmed popup leaves the scene locked for the request its owner
     // sends next, whose reply unlocks it.
-    static void finish(const CPopupSpec& spec, bool confirmed, CNode* node);
+    static void finish(const CPopupSpec& popupSpec, bool confirmed, CNode* node);
     // finish's steps one by one, for owners that do more between them.
-    static void remove(const CPopupSpec& spec);
-    static void restoreRunPosition(const CPopupSpec& spec);
+    static void remove(const CPopupSpec& popupSpec);
+    static void restoreRunPosition(const CPopupSpec& popupSpec);
 
 private:
     // Opening steps without the panel's animation: lock, window, dim, run
     // position.
-    static CTouchGroup* build(const CPopupSpec& spec);
-    static void startOpening(CTouchGroup* window, const CPopupSpec& spec, CFiniteTimeAction* opened);
-    static void startClosing(const CPopupSpec& spec, CFiniteTimeAction* ended);
+    static CTouchGroup* build(const CPopupSpec& popupSpec);
+    static void startOpening(CTouchGroup* window, const CPopupSpec& popupSpec, CFiniteTimeAction* opened);
+    static void startClosing(const CPopupSpec& popupSpec, CFiniteTimeAction* ended);
 };
 
 // ---- template bodies ----
@@ -137,12 +137,12 @@ private:
 #include "ui/CTouchGroup.h"
 
 template <typename T>
-CTouchGroup* CPopupWindow::open(const CPopupSpec& spec, T* target, void (T::*opened)(CNode*, void*))
+CTouchGroup* CPopupWindow::open(const CPopupSpec& popupSpec, T* target, void (T::*opened)(CNode*, void*))
 {
     // The call-back's data is the window, so the window comes first.
-    CTouchGroup* window = build(spec);
+    CTouchGroup* window = build(popupSpec);
     if (window) {
-        startOpening(window, spec, (target && opened) ? CCallFuncND::create(target, opened, window) : nullptr);
+        startOpening(window, popupSpec, (target && opened) ? CCallFuncND::create(target, opened, window) : nullptr);
     }
     return window;
 }
@@ -163,8 +163,8 @@ CWidget* CPopupWindow::wireButton(CTouchGroup* window, const char* name, T* targ
 }
 
 template <typename T>
-void CPopupWindow::close(const CPopupSpec& spec, T* target, void (T::*ended)(CNode*, void*))
+void CPopupWindow::close(const CPopupSpec& popupSpec, T* target, void (T::*ended)(CNode*, void*))
 {
-    CTouchGroup* window = getWindow(spec);
-    startClosing(spec, (window && target && ended) ? CCallFuncND::create(target, ended, window) : nullptr);
+    CTouchGroup* window = getWindow(popupSpec);
+    startClosing(popupSpec, (window && target && ended) ? CCallFuncND::create(target, ended, window) : nullptr);
 }

@@ -40,7 +40,7 @@ void flushNothing(png_structp) {}
 
 // Kept apart from encodePng so that no object with a destructor lives in the
 // frame libpng may jump out of.
-bool encodeInto(const CPngSpec* spec, std::vector<uint8_t>* out, std::vector<png_bytep>* rows,
+bool encodeInto(const CPngSpec* pngSpec, std::vector<uint8_t>* out, std::vector<png_bytep>* rows,
                 std::vector<png_color>* palette)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -53,26 +53,26 @@ bool encodeInto(const CPngSpec* spec, std::vector<uint8_t>* out, std::vector<png
         return false;
     }
     png_set_write_fn(png, out, appendToVector, flushNothing);
-    png_set_IHDR(png, info, spec->width, spec->height, spec->bitDepth, spec->colorType,
-                 spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, pngSpec->width, pngSpec->height, pngSpec->bitDepth, pngSpec->colorType,
+                 pngSpec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     if (!palette->empty()) {
         png_set_PLTE(png, info, palette->data(), static_cast<int>(palette->size()));
     }
-    if (!spec->paletteAlpha.empty()) {
-        png_set_tRNS(png, info, spec->paletteAlpha.data(), static_cast<int>(spec->paletteAlpha.size()), nullptr);
-    } else if (spec->hasColorKey) {
+    if (!pngSpec->paletteAlpha.empty()) {
+        png_set_tRNS(png, info, pngSpec->paletteAlpha.data(), static_cast<int>(pngSpec->paletteAlpha.size()), nullptr);
+    } else if (pngSpec->hasColorKey) {
         png_color_16 key{};
-        key.gray = spec->keyGrey;
-        key.red = spec->keyRed;
-        key.green = spec->keyGreen;
-        key.blue = spec->keyBlue;
+        key.gray = pngSpec->keyGrey;
+        key.red = pngSpec->keyRed;
+        key.green = pngSpec->keyGreen;
+        key.blue = pngSpec->keyBlue;
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
     png_write_info(png, info);
     const int passes = png_set_interlace_handling(png);
     for (int pass = 0; pass < passes; ++pass) {
-        for (int y = 0; y < spec->height; ++y) {
+        for (int y = 0; y < pngSpec->height; ++y) {
             png_write_row(png, (*rows)[static_cast<size_t>(y)]);
         }
     }
@@ -83,20 +83,20 @@ bool encodeInto(const CPngSpec* spec, std::vector<uint8_t>* out, std::vector<png
 
 } // namespace
 
-std::vector<uint8_t> encodePng(const CPngSpec& spec)
+std::vector<uint8_t> encodePng(const CPngSpec& pngSpec)
 {
     std::vector<uint8_t> out;
-    std::vector<uint8_t> data = spec.rows;
-    const size_t rowBytes = spec.height > 0 ? data.size() / static_cast<size_t>(spec.height) : 0;
+    std::vector<uint8_t> data = pngSpec.rows;
+    const size_t rowBytes = pngSpec.height > 0 ? data.size() / static_cast<size_t>(pngSpec.height) : 0;
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < pngSpec.height; ++y) {
         rows.push_back(data.data() + static_cast<size_t>(y) * rowBytes);
     }
     std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3) {
-        palette.push_back(png_color{spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (size_t i = 0; i + 2 < pngSpec.palette.size(); i += 3) {
+        palette.push_back(png_color{pngSpec.palette[i], pngSpec.palette[i + 1], pngSpec.palette[i + 2]});
     }
-    if (!encodeInto(&spec, &out, &rows, &palette)) {
+    if (!encodeInto(&pngSpec, &out, &rows, &palette)) {
         out.clear();
     }
     return out;
@@ -104,11 +104,11 @@ std::vector<uint8_t> encodePng(const CPngSpec& spec)
 
 std::vector<uint8_t> encodeRgba(int width, int height, const std::vector<uint8_t>& rgba)
 {
-    CPngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.rows = rgba;
-    return encodePng(spec);
+    CPngSpec pngSpec;
+    pngSpec.width = width;
+    pngSpec.height = height;
+    pngSpec.rows = rgba;
+    return encodePng(pngSpec);
 }
 
 bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)

@@ -43,7 +43,7 @@ struct CPngSpec {
     uint16_t keyBlue = 0;
 };
 
-std::vector<uint8_t> encodePng(const CPngSpec& spec);
+std::vector<uint8_t> encodePng(const CPngSpec& pngSpec);
 // An 8-bit RGBA picture from its pixels.
 std::vector<uint8_t> encodeRgba(int width, int height, const std::vector<uint8_t>& rgba);
 

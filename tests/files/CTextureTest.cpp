@@ -14,11 +14,11 @@ namespace {
 
 struct CDecodeCase {
     const char* name;
-    CPngSpec spec;
+    CPngSpec pngSpec;
     std::vector<uint8_t> expected; // RGBA
 };
 
-CPngSpec spec(int width, int height, int colorType, int bitDepth, std::vector<uint8_t> rows)
+CPngSpec pngSpec(int width, int height, int colorType, int bitDepth, std::vector<uint8_t> rows)
 {
     CPngSpec result;
     result.width = width;
@@ -33,45 +33,45 @@ std::vector<CDecodeCase> decodeCases()
 {
     std::vector<CDecodeCase> cases;
 
-    cases.push_back({"rgba8", spec(2, 2, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
+    cases.push_back({"rgba8", pngSpec(2, 2, PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
                      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}});
 
-    cases.push_back({"rgb8 is opaque", spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}),
+    cases.push_back({"rgb8 is opaque", pngSpec(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}),
                      {10, 20, 30, 255, 40, 50, 60, 255}});
 
     CDecodeCase palette{"palette 2-bit with alphas",
-                        spec(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {0x18}), // indices 0, 1, 2, (pad)
+                        pngSpec(3, 1, PNG_COLOR_TYPE_PALETTE, 2, {0x18}), // indices 0, 1, 2, (pad)
                         {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255}};
-    palette.spec.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
-    palette.spec.paletteAlpha = {255, 128};
+    palette.pngSpec.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    palette.pngSpec.paletteAlpha = {255, 128};
     cases.push_back(palette);
 
-    CDecodeCase opaquePalette{"palette 8-bit", spec(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}),
+    CDecodeCase opaquePalette{"palette 8-bit", pngSpec(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}),
                               {7, 8, 9, 255, 1, 2, 3, 255}};
-    opaquePalette.spec.palette = {1, 2, 3, 7, 8, 9};
+    opaquePalette.pngSpec.palette = {1, 2, 3, 7, 8, 9};
     cases.push_back(opaquePalette);
 
-    cases.push_back({"grey 1-bit", spec(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0xA0}), // 1 0 1 0
+    cases.push_back({"grey 1-bit", pngSpec(4, 1, PNG_COLOR_TYPE_GRAY, 1, {0xA0}), // 1 0 1 0
                      {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255}});
 
-    cases.push_back({"grey 8-bit", spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x40, 0xC0}),
+    cases.push_back({"grey 8-bit", pngSpec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x40, 0xC0}),
                      {0x40, 0x40, 0x40, 255, 0xC0, 0xC0, 0xC0, 255}});
 
-    CDecodeCase keyed{"grey with colour key", spec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x40, 0xC0}),
+    CDecodeCase keyed{"grey with colour key", pngSpec(2, 1, PNG_COLOR_TYPE_GRAY, 8, {0x40, 0xC0}),
                       {0x40, 0x40, 0x40, 0, 0xC0, 0xC0, 0xC0, 255}};
-    keyed.spec.hasColorKey = true;
-    keyed.spec.keyGrey = 0x40;
+    keyed.pngSpec.hasColorKey = true;
+    keyed.pngSpec.keyGrey = 0x40;
     cases.push_back(keyed);
 
-    cases.push_back({"grey and alpha", spec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x11, 0x22, 0x33, 0x44}),
+    cases.push_back({"grey and alpha", pngSpec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {0x11, 0x22, 0x33, 0x44}),
                      {0x11, 0x11, 0x11, 0x22, 0x33, 0x33, 0x33, 0x44}});
 
     // 16-bit samples are stored big-endian; the high byte is kept.
-    cases.push_back({"rgba16", spec(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0x12, 0x34, 0xAB, 0xCD, 0x00, 0xFF, 0xFF, 0x00}),
+    cases.push_back({"rgba16", pngSpec(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0x12, 0x34, 0xAB, 0xCD, 0x00, 0xFF, 0xFF, 0x00}),
                      {0x12, 0xAB, 0x00, 0xFF}});
-    cases.push_back({"grey16", spec(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x80, 0x7F, 0xFF, 0x01}),
+    cases.push_back({"grey16", pngSpec(2, 1, PNG_COLOR_TYPE_GRAY, 16, {0x80, 0x7F, 0xFF, 0x01}),
                      {0x80, 0x80, 0x80, 255, 0xFF, 0xFF, 0xFF, 255}});
-    cases.push_back({"rgb16", spec(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06}),
+    cases.push_back({"rgb16", pngSpec(1, 1, PNG_COLOR_TYPE_RGB, 16, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06}),
                      {0x01, 0x03, 0x05, 255}});
 
     // Adam7 spreads a 5 x 5 picture over all seven passes.
@@ -80,8 +80,8 @@ std::vector<CDecodeCase> decodeCases()
         interlacedPixels.insert(interlacedPixels.end(),
                                 {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3), static_cast<uint8_t>(i * 7), 200});
     }
-    CDecodeCase interlaced{"interlaced rgba", spec(5, 5, PNG_COLOR_TYPE_RGBA, 8, interlacedPixels), interlacedPixels};
-    interlaced.spec.interlaced = true;
+    CDecodeCase interlaced{"interlaced rgba", pngSpec(5, 5, PNG_COLOR_TYPE_RGBA, 8, interlacedPixels), interlacedPixels};
+    interlaced.pngSpec.interlaced = true;
     cases.push_back(interlaced);
     return cases;
 }
@@ -131,7 +131,7 @@ TEST(CTextureDecode, EveryColourTypeBecomesRgba8)
     CTempDir dir;
     for (const CDecodeCase& item : decodeCases()) {
         SCOPED_TRACE(item.name);
-        const std::vector<uint8_t> png = vcfilestest::encodePng(item.spec);
+        const std::vector<uint8_t> png = vcfilestest::encodePng(item.pngSpec);
         ASSERT_FALSE(png.empty());
         const std::string path = dir.file("picture.png");
         ASSERT_TRUE(vcfilestest::writeBytes(path, png));
@@ -139,9 +139,9 @@ TEST(CTextureDecode, EveryColourTypeBecomesRgba8)
         CTexture* texture = CTexture::createFromFile(path);
         ASSERT_NE(texture, nullptr);
         EXPECT_FALSE(texture->isPlaceholder());
-        EXPECT_EQ(texture->getPixelsWide(), item.spec.width);
-        EXPECT_EQ(texture->getPixelsHigh(), item.spec.height);
-        EXPECT_EQ(texture->getContentSize(), CSize(item.spec.width, item.spec.height));
+        EXPECT_EQ(texture->getPixelsWide(), item.pngSpec.width);
+        EXPECT_EQ(texture->getPixelsHigh(), item.pngSpec.height);
+        EXPECT_EQ(texture->getContentSize(), CSize(item.pngSpec.width, item.pngSpec.height));
         EXPECT_EQ(texture->getPath(), path);
         EXPECT_EQ(texture->getPixels(), item.expected);
 

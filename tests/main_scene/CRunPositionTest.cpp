@@ -109,8 +109,8 @@ protected:
     // its close button wired to a handler that counts.
     CTouchGroup* openPopup(int position)
     {
-        const CPopupSpec spec = {"uieditor/LoginUi_dailybonus.json", 774, 513, 512, position, true, 0};
-        CTouchGroup* popup = CPopupWindow::open(spec);
+        const CPopupSpec popupSpec = {"uieditor/LoginUi_dailybonus.json", 774, 513, 512, position, true, 0};
+        CTouchGroup* popup = CPopupWindow::open(popupSpec);
         EXPECT_NE(popup, nullptr);
         CPopupWindow::wireButton(popup, "button_close", m_Owner, &CPopupOwner::touchPopup);
         return popup;
