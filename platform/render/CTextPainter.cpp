@@ -1,5 +1,7 @@
 #include "render/CTextPainter.h"
 
+#include "text/CUtf8Decoder.h"
+
 #include <cairo-ft.h>
 #include <cairo.h>
 
@@ -95,56 +97,6 @@ cairo_font_options_t* fontOptions()
     return state.options;
 }
 
-// The measurer's decoding: a byte that starts no valid sequence is one
-// replacement character.
-void decodeUtf8(const std::string& text, std::vector<uint32_t>& out)
-{
-    out.clear();
-    const size_t end = text.size();
-    size_t i = 0;
-    while (i < end) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        uint32_t code = 0xFFFD;
-        size_t length = 1;
-        size_t need = 0;
-        uint32_t min = 0;
-        if (lead < 0x80) {
-            code = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            need = 1;
-            code = lead & 0x1F;
-            min = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            need = 2;
-            code = lead & 0x0F;
-            min = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            need = 3;
-            code = lead & 0x07;
-            min = 0x10000;
-        }
-        if (need > 0) {
-            bool valid = end - i > need;
-            for (size_t k = 1; valid && k <= need; ++k) {
-                const unsigned char next = static_cast<unsigned char>(text[i + k]);
-                if ((next & 0xC0) != 0x80) {
-                    valid = false;
-                } else {
-                    code = (code << 6) | (next & 0x3F);
-                }
-            }
-            if (valid && code >= min && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
-                length = need + 1;
-            } else {
-                code = 0xFFFD;
-                length = 1;
-            }
-        }
-        out.push_back(code);
-        i += length;
-    }
-}
-
 const CGlyphInfo& glyphFor(CPainterFace* face, uint32_t code)
 {
     auto found = face->glyphs.find(code);
@@ -219,7 +171,7 @@ void CTextPainter::drawLayout(cairo_t* cr, const CTextLayout& layout, const std:
         if (baseline - size * 2 > box.height || baseline + size < 0) {
             continue;
         }
-        decodeUtf8(line.text, codes);
+        CUtf8Decoder::decodeCodes(line.text, codes);
         glyphs.clear();
         glyphs.reserve(codes.size());
         double pen = 0; // font units

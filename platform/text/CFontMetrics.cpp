@@ -1,5 +1,7 @@
 #include "text/CFontMetrics.h"
 
+#include "text/CUtf8Decoder.h"
+
 #include "files/CFileUtils.h"
 
 #include <ft2build.h>
@@ -122,62 +124,7 @@ CFace* openFace(const std::string& path, int64_t size26)
     return result;
 }
 
-// Code points from UTF-8; a byte that starts no valid sequence is one
-// replacement character, so that no server text can stop the measurer.
-struct CChar {
-    uint32_t code = 0;
-    size_t start = 0;
-};
-
-void decodeUtf8(const std::string& text, size_t begin, size_t end, std::vector<CChar>& out)
-{
-    out.clear();
-    size_t i = begin;
-    while (i < end) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        uint32_t code = 0xFFFD;
-        size_t length = 1;
-        size_t need = 0;
-        uint32_t min = 0;
-        if (lead < 0x80) {
-            code = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            need = 1;
-            code = lead & 0x1F;
-            min = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            need = 2;
-            code = lead & 0x0F;
-            min = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            need = 3;
-            code = lead & 0x07;
-            min = 0x10000;
-        } else {
-            need = 0;
-            code = 0xFFFD;
-        }
-        if (need > 0) {
-            bool valid = end - i > need;
-            for (size_t k = 1; valid && k <= need; ++k) {
-                const unsigned char next = static_cast<unsigned char>(text[i + k]);
-                if ((next & 0xC0) != 0x80) {
-                    valid = false;
-                } else {
-                    code = (code << 6) | (next & 0x3F);
-                }
-            }
-            if (valid && code >= min && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
-                length = need + 1;
-            } else {
-                code = 0xFFFD;
-                length = 1;
-            }
-        }
-        out.push_back(CChar{code, i});
-        i += length;
-    }
-}
+using CChar = CUtf8Char;
 
 // Scripts written without spaces: a line may break before or after any of
 // their characters.
@@ -280,7 +227,7 @@ struct CRun {
 
     void measure(CMeasurer& measurer, const std::string& text, size_t begin, size_t end)
     {
-        decodeUtf8(text, begin, end, chars);
+        CUtf8Decoder::decode(text, begin, end, chars);
         endByte = end;
         kern.assign(chars.size(), 0);
         prefix.assign(chars.size() + 1, 0);
