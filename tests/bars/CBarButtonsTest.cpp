@@ -65,8 +65,12 @@ TEST_P(CBarButtonsTest, APressSendsItsRequest)
     m_Main->m_LastActivityTime = 0;
     const size_t before = m_Driver.server().getRequestCount();
 
+    // The screens answer a moment later, so that the loading layer can be
+    // seen up in the frame after the press whatever the machine's speed.
+    m_Driver.server().queueReply(c.path, CLoopbackReply::ok().withDelay(200));
+    const int64_t pressTime = CClock::now();
     ASSERT_TRUE(m_Driver.tap(c.widget));
-    EXPECT_EQ(m_Main->m_LastActivityTime, CClock::now());
+    EXPECT_EQ(m_Main->m_LastActivityTime, pressTime);
     EXPECT_TRUE(m_Main->isLoading());
     ASSERT_TRUE(m_Driver.settle());
 
