@@ -98,9 +98,10 @@ void CUserInfo::readTutorialCounters(const XMLElement* entry)
     mission_clan_step = 0;
 }
 
-void CUserInfo::readEntry(const XMLElement* entry)
+// The status bar's values, the same in every status reply; a missing entry
+// or attribute reads as 0.
+void CUserInfo::readStatusValues(const XMLElement* entry)
 {
-    setName(entry ? entry->Attribute("name") : nullptr);
     hp = CReplyReader::intAttribute(entry, "hp");
     hp_max = CReplyReader::intAttribute(entry, "hp_max");
     energy = CReplyReader::intAttribute(entry, "energy");
@@ -132,10 +133,16 @@ void CUserInfo::readEntry(const XMLElement* entry)
     stat_power = CReplyReader::intAttribute(entry, "stat_power");
     stat_attack = CReplyReader::intAttribute(entry, "stat_attack");
     stat_defense = CReplyReader::intAttribute(entry, "stat_defense");
-    vip_grade = CReplyReader::intAttribute(entry, "vip_grade");
     guild_idx = CReplyReader::intAttribute(entry, "guild_idx");
-    readTutorialCounters(entry);
     battle_lose_count = CReplyReader::intAttribute(entry, "battle_lose_count");
+}
+
+void CUserInfo::readEntry(const XMLElement* entry)
+{
+    setName(entry ? entry->Attribute("name") : nullptr);
+    readStatusValues(entry);
+    vip_grade = CReplyReader::intAttribute(entry, "vip_grade");
+    readTutorialCounters(entry);
     item_remove_ad = CReplyReader::intAttribute(entry, "item_remove_ad");
 }
 
@@ -237,39 +244,7 @@ void CUserInfo::readStatusEntry(const XMLElement* entry)
         return;
     }
     setName(entry->Attribute("name"));
-    hp = CReplyReader::intAttribute(entry, "hp");
-    hp_max = CReplyReader::intAttribute(entry, "hp_max");
-    energy = CReplyReader::intAttribute(entry, "energy");
-    energy_max = CReplyReader::intAttribute(entry, "energy_max");
-    power = CReplyReader::intAttribute(entry, "power");
-    power_max = CReplyReader::intAttribute(entry, "power_max");
-    level = CReplyReader::intAttribute(entry, "level");
-    experience = CReplyReader::intAttribute(entry, "experience");
-    exp_prev_level = CReplyReader::intAttribute(entry, "exp_prev_level");
-    exp_next_level = CReplyReader::intAttribute(entry, "exp_next_level");
-    honor = CReplyReader::intAttribute(entry, "honor");
-    gold = CReplyReader::int64Attribute(entry, "gold");
-    gem = CReplyReader::intAttribute(entry, "gem");
-    gold_add = CReplyReader::intAttribute(entry, "gold_add");
-    hp_add = CReplyReader::intAttribute(entry, "hp_add");
-    energy_add = CReplyReader::intAttribute(entry, "energy_add");
-    power_add = CReplyReader::intAttribute(entry, "power_add");
-    gold_add_seconds = CReplyReader::intAttribute(entry, "gold_add_seconds");
-    hp_add_seconds = CReplyReader::intAttribute(entry, "hp_add_seconds");
-    energy_add_seconds = CReplyReader::intAttribute(entry, "energy_add_seconds");
-    power_add_seconds = CReplyReader::intAttribute(entry, "power_add_seconds");
-    gold_add_timer = countdownOf(entry, "gold_add_timer");
-    hp_add_timer = countdownOf(entry, "hp_add_timer");
-    energy_add_timer = countdownOf(entry, "energy_add_timer");
-    power_add_timer = countdownOf(entry, "power_add_timer");
-    stat_point = CReplyReader::intAttribute(entry, "stat_point");
-    stat_hp = CReplyReader::intAttribute(entry, "stat_hp");
-    stat_energy = CReplyReader::intAttribute(entry, "stat_energy");
-    stat_power = CReplyReader::intAttribute(entry, "stat_power");
-    stat_attack = CReplyReader::intAttribute(entry, "stat_attack");
-    stat_defense = CReplyReader::intAttribute(entry, "stat_defense");
-    guild_idx = CReplyReader::intAttribute(entry, "guild_idx");
-    battle_lose_count = CReplyReader::intAttribute(entry, "battle_lose_count");
+    readStatusValues(entry);
     readTutorialCounters(entry);
 }
 
@@ -281,37 +256,5 @@ void CUserInfo::readStatusEntryWithoutMission(const XMLElement* entry)
     if (const char* value = entry->Attribute("name")) {
         setName(value);
     }
-    level = CReplyReader::intAttribute(entry, "level");
-    experience = CReplyReader::intAttribute(entry, "experience");
-    exp_prev_level = CReplyReader::intAttribute(entry, "exp_prev_level");
-    exp_next_level = CReplyReader::intAttribute(entry, "exp_next_level");
-    honor = CReplyReader::intAttribute(entry, "honor");
-    hp = CReplyReader::intAttribute(entry, "hp");
-    hp_max = CReplyReader::intAttribute(entry, "hp_max");
-    hp_add = CReplyReader::intAttribute(entry, "hp_add");
-    hp_add_seconds = CReplyReader::intAttribute(entry, "hp_add_seconds");
-    hp_add_timer = countdownOf(entry, "hp_add_timer");
-    energy = CReplyReader::intAttribute(entry, "energy");
-    energy_max = CReplyReader::intAttribute(entry, "energy_max");
-    energy_add = CReplyReader::intAttribute(entry, "energy_add");
-    energy_add_seconds = CReplyReader::intAttribute(entry, "energy_add_seconds");
-    energy_add_timer = countdownOf(entry, "energy_add_timer");
-    power = CReplyReader::intAttribute(entry, "power");
-    power_max = CReplyReader::intAttribute(entry, "power_max");
-    power_add = CReplyReader::intAttribute(entry, "power_add");
-    power_add_seconds = CReplyReader::intAttribute(entry, "power_add_seconds");
-    power_add_timer = countdownOf(entry, "power_add_timer");
-    gold = CReplyReader::int64Attribute(entry, "gold");
-    gold_add = CReplyReader::intAttribute(entry, "gold_add");
-    gold_add_seconds = CReplyReader::intAttribute(entry, "gold_add_seconds");
-    gold_add_timer = countdownOf(entry, "gold_add_timer");
-    gem = CReplyReader::intAttribute(entry, "gem");
-    stat_point = CReplyReader::intAttribute(entry, "stat_point");
-    stat_hp = CReplyReader::intAttribute(entry, "stat_hp");
-    stat_energy = CReplyReader::intAttribute(entry, "stat_energy");
-    stat_power = CReplyReader::intAttribute(entry, "stat_power");
-    stat_attack = CReplyReader::intAttribute(entry, "stat_attack");
-    stat_defense = CReplyReader::intAttribute(entry, "stat_defense");
-    guild_idx = CReplyReader::intAttribute(entry, "guild_idx");
-    battle_lose_count = CReplyReader::intAttribute(entry, "battle_lose_count");
+    readStatusValues(entry);
 }

@@ -148,5 +148,6 @@ public:
     int32_t interstitial_last_time = 0;
 
 private:
+    void readStatusValues(const tinyxml2::XMLElement* entry);
     void readTutorialCounters(const tinyxml2::XMLElement* entry);
 };
