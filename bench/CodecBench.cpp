@@ -3,8 +3,8 @@
 // decipher, inner parse) of 1 KB and 64 KB messages, the bare ECB pass, and
 // the per-call table set-up. After the runs it prints module / OpenSSL ratios.
 
-#include "base/CAutoreleasePool.h"
-#include "base/CSettings.h"
+#include "platform/base/CAutoreleasePool.h"
+#include "platform/base/CSettings.h"
 #include "kit/CAES.h"
 #include "kit/CUtility.h"
 

@@ -6,22 +6,22 @@
 // picture missing (placeholder boxes with their captions, as a run without
 // the art shows), and the headless frame beside them.
 
-#include "base/CAutoreleasePool.h"
-#include "base/CClock.h"
-#include "files/CTexture.h"
-#include "particles/CParticleSystem.h"
-#include "render/CRenderer.h"
-#include "scene/CDirector.h"
-#include "scene/CLabelTTF.h"
-#include "scene/CLayerColor.h"
-#include "scene/CScene.h"
-#include "scene/CScrollView.h"
-#include "scene/CSprite.h"
-#include "ui/CButton.h"
-#include "ui/CImageView.h"
-#include "ui/CLayout.h"
-#include "ui/CLoadingBar.h"
-#include "ui/CTextLabel.h"
+#include "platform/base/CAutoreleasePool.h"
+#include "platform/base/CClock.h"
+#include "platform/files/CTexture.h"
+#include "platform/particles/CParticleSystem.h"
+#include "platform/render/CRenderer.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CLabelTTF.h"
+#include "platform/scene/CLayerColor.h"
+#include "platform/scene/CScene.h"
+#include "platform/scene/CScrollView.h"
+#include "platform/scene/CSprite.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CImageView.h"
+#include "platform/ui/CLayout.h"
+#include "platform/ui/CLoadingBar.h"
+#include "platform/ui/CTextLabel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 // Every document that comes out is walked the way reply handlers read one;
 // reply handlers of later screens join here.
 
-#include "base/CAutoreleasePool.h"
+#include "platform/base/CAutoreleasePool.h"
 #include "kit/CUtility.h"
 #include "support/CTestSettings.h"
 

@@ -4,16 +4,16 @@
 #include "CInputScript.h"
 
 #include "app/CGameApp.h"
-#include "base/CLog.h"
-#include "base/CSettings.h"
-#include "files/CFileUtils.h"
-#include "jni/CActivityStandIn.h"
-#include "jni/CJavaVMHost.h"
-#include "net/CHttpClient.h"
-#include "render/CRenderer.h"
-#include "render/CWindow.h"
-#include "scene/CDirector.h"
-#include "scene/CTouchDispatcher.h"
+#include "platform/base/CLog.h"
+#include "platform/base/CSettings.h"
+#include "platform/files/CFileUtils.h"
+#include "activity/CActivityStandIn.h"
+#include "activity/CJavaVMHost.h"
+#include "platform/net/CHttpClient.h"
+#include "platform/render/CRenderer.h"
+#include "platform/render/CWindow.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CTouchDispatcher.h"
 
 #include <chrono>
 #include <cstdio>

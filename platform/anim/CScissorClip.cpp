@@ -1,4 +1,4 @@
-#include "anim/CScissorClip.h"
+#include "platform/anim/CScissorClip.h"
 
 #include <algorithm>
 

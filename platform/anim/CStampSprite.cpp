@@ -1,4 +1,4 @@
-#include "anim/CStampSprite.h"
+#include "platform/anim/CStampSprite.h"
 
 CStampSprite* CStampSprite::create()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/CSprite.h"
+#include "platform/scene/CSprite.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "app/CApplication.h"
+#include "platform/app/CApplication.h"
 
 namespace {
 CApplication* g_instance = nullptr;

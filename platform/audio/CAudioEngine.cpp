@@ -1,4 +1,4 @@
-#include "audio/CAudioEngine.h"
+#include "platform/audio/CAudioEngine.h"
 
 CAudioEngine* CAudioEngine::getInstance()
 {

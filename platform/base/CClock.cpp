@@ -1,4 +1,4 @@
-#include "base/CClock.h"
+#include "platform/base/CClock.h"
 
 #include <cmath>
 #include <ctime>

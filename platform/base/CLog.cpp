@@ -1,4 +1,4 @@
-#include "base/CLog.h"
+#include "platform/base/CLog.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "base/CMainThreadQueue.h"
+#include "platform/base/CMainThreadQueue.h"
 
 CMainThreadQueue* CMainThreadQueue::getInstance()
 {

@@ -1,4 +1,4 @@
-#include "base/CManagedString.h"
+#include "platform/base/CManagedString.h"
 
 #include <cstring>
 

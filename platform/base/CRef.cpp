@@ -1,6 +1,6 @@
-#include "base/CRef.h"
+#include "platform/base/CRef.h"
 
-#include "base/CAutoreleasePool.h"
+#include "platform/base/CAutoreleasePool.h"
 
 #include <cassert>
 

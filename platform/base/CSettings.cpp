@@ -1,4 +1,4 @@
-#include "base/CSettings.h"
+#include "platform/base/CSettings.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "files/CFileUtils.h"
+#include "platform/files/CFileUtils.h"
 
 #include <cstdio>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
-#include "files/CTexture.h"
+#include "platform/files/CTexture.h"
 
-#include "base/CLog.h"
-#include "files/CFileUtils.h"
+#include "platform/base/CLog.h"
+#include "platform/files/CFileUtils.h"
 
 #include <png.h>
 

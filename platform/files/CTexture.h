@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/CGeometry.h"
-#include "base/CRef.h"
+#include "platform/base/CGeometry.h"
+#include "platform/base/CRef.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "files/CTextureCache.h"
+#include "platform/files/CTextureCache.h"
 
-#include "files/CFileUtils.h"
+#include "platform/files/CFileUtils.h"
 
 #include <sys/stat.h>
 

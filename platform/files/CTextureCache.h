@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/CTexture.h"
+#include "platform/files/CTexture.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "input/CEditBox.h"
+#include "platform/input/CEditBox.h"
 
-#include "input/CScale9Sprite.h"
-#include "scene/CLabelTTF.h"
-#include "scene/CTouch.h"
+#include "platform/input/CScale9Sprite.h"
+#include "platform/scene/CLabelTTF.h"
+#include "platform/scene/CTouch.h"
 
 CEditBox* CEditBox::s_EditingBox = nullptr;
 

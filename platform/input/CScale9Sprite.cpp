@@ -1,7 +1,7 @@
-#include "input/CScale9Sprite.h"
+#include "platform/input/CScale9Sprite.h"
 
-#include "files/CTexture.h"
-#include "files/CTextureCache.h"
+#include "platform/files/CTexture.h"
+#include "platform/files/CTextureCache.h"
 
 #include <algorithm>
 

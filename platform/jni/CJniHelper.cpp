@@ -1,4 +1,4 @@
-#include "jni/CJniHelper.h"
+#include "platform/jni/CJniHelper.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "net/CHttpClient.h"
+#include "platform/net/CHttpClient.h"
 
-#include "base/CMainThreadQueue.h"
-#include "net/CHttpRequest.h"
-#include "net/CHttpResponse.h"
+#include "platform/base/CMainThreadQueue.h"
+#include "platform/net/CHttpRequest.h"
+#include "platform/net/CHttpResponse.h"
 
 #include <curl/curl.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/CRef.h"
+#include "platform/base/CRef.h"
 
 #include <atomic>
 #include <condition_variable>

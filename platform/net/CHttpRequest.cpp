@@ -1,4 +1,4 @@
-#include "net/CHttpRequest.h"
+#include "platform/net/CHttpRequest.h"
 
 CHttpRequest* CHttpRequest::create()
 {

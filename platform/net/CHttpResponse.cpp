@@ -1,6 +1,6 @@
-#include "net/CHttpResponse.h"
+#include "platform/net/CHttpResponse.h"
 
-#include "net/CHttpRequest.h"
+#include "platform/net/CHttpRequest.h"
 
 CHttpResponse* CHttpResponse::create(CHttpRequest* request)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "particles/CParticleConfig.h"
+#include "platform/particles/CParticleConfig.h"
 
 // One live particle of a CParticleSystem. Plain data; the system owns it.
 struct CParticle {

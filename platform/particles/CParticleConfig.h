@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/CGeometry.h"
+#include "platform/base/CGeometry.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "particles/CParticleFile.h"
+#include "platform/particles/CParticleFile.h"
 
-#include "files/CFileUtils.h"
+#include "platform/files/CFileUtils.h"
 
 #include <tinyxml2.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "particles/CParticleConfig.h"
+#include "platform/particles/CParticleConfig.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "particles/CParticleFire.h"
+#include "platform/particles/CParticleFire.h"
 
 CParticleFire* CParticleFire::create()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "particles/CParticleSystem.h"
+#include "platform/particles/CParticleSystem.h"
 
 // The fire preset: flames rising from a low, wide source, hot yellow-orange
 // at birth and dark red when they die, drawn additively. Callers give it its

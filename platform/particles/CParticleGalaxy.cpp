@@ -1,4 +1,4 @@
-#include "particles/CParticleGalaxy.h"
+#include "platform/particles/CParticleGalaxy.h"
 
 CParticleGalaxy* CParticleGalaxy::create()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "particles/CParticleSystem.h"
+#include "platform/particles/CParticleSystem.h"
 
 // The galaxy preset: a swirl of blue and violet sparks pulled toward its
 // centre while they circle it, drawn additively.

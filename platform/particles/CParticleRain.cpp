@@ -1,4 +1,4 @@
-#include "particles/CParticleRain.h"
+#include "platform/particles/CParticleRain.h"
 
 CParticleRain* CParticleRain::create()
 {

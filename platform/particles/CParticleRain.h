@@ -1,6 +1,6 @@
 #pragma once
 
-#include "particles/CParticleSystem.h"
+#include "platform/particles/CParticleSystem.h"
 
 // The rain preset: thin pale-blue drops falling from a wide line along the
 // emitter's top. Snow uses it too, slowed down and with larger flakes.

@@ -1,4 +1,4 @@
-#include "particles/CParticleRandom.h"
+#include "platform/particles/CParticleRandom.h"
 
 void CParticleRandom::setSeed(uint64_t seed)
 {

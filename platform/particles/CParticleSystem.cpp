@@ -1,7 +1,7 @@
-#include "particles/CParticleSystem.h"
+#include "platform/particles/CParticleSystem.h"
 
-#include "files/CTextureCache.h"
-#include "particles/CParticleFile.h"
+#include "platform/files/CTextureCache.h"
+#include "platform/particles/CParticleFile.h"
 
 #include <algorithm>
 #include <cmath>

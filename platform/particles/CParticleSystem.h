@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/CRef.h"
-#include "files/CTexture.h"
-#include "particles/CParticle.h"
-#include "particles/CParticleConfig.h"
-#include "particles/CParticleRandom.h"
-#include "scene/CNode.h"
+#include "platform/base/CRef.h"
+#include "platform/files/CTexture.h"
+#include "platform/particles/CParticle.h"
+#include "platform/particles/CParticleConfig.h"
+#include "platform/particles/CParticleRandom.h"
+#include "platform/scene/CNode.h"
 
 #include <cstdint>
 #include <string>

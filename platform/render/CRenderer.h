@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/CGeometry.h"
-#include "render/CTextureSurfaceCache.h"
-#include "text/CFontMetrics.h"
+#include "platform/base/CGeometry.h"
+#include "platform/render/CTextureSurfaceCache.h"
+#include "platform/text/CFontMetrics.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "render/CTextPainter.h"
+#include "platform/render/CTextPainter.h"
 
-#include "text/CUtf8Decoder.h"
+#include "platform/text/CUtf8Decoder.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>

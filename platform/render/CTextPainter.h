@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/CGeometry.h"
-#include "text/CFontMetrics.h"
+#include "platform/base/CGeometry.h"
+#include "platform/text/CFontMetrics.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "render/CTextureSurfaceCache.h"
+#include "platform/render/CTextureSurfaceCache.h"
 
 #include <cairo.h>
 

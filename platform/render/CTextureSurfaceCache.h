@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/CGeometry.h"
-#include "base/CRef.h"
-#include "files/CTexture.h"
+#include "platform/base/CGeometry.h"
+#include "platform/base/CRef.h"
+#include "platform/files/CTexture.h"
 
 #include <cstdint>
 #include <map>

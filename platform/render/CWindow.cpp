@@ -1,9 +1,9 @@
-#include "render/CWindow.h"
+#include "platform/render/CWindow.h"
 
-#include "base/CLog.h"
-#include "render/CRenderer.h"
-#include "scene/CDirector.h"
-#include "scene/CTouchDispatcher.h"
+#include "platform/base/CLog.h"
+#include "platform/render/CRenderer.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CTouchDispatcher.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>

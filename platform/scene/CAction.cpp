@@ -1,6 +1,6 @@
-#include "scene/CAction.h"
+#include "platform/scene/CAction.h"
 
-#include "scene/CScheduler.h"
+#include "platform/scene/CScheduler.h"
 
 CAction::~CAction() = default;
 

@@ -1,7 +1,7 @@
-#include "scene/CActionManager.h"
+#include "platform/scene/CActionManager.h"
 
-#include "scene/CAction.h"
-#include "scene/CNode.h"
+#include "platform/scene/CAction.h"
+#include "platform/scene/CNode.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "scene/CAffineTransform.h"
+#include "platform/scene/CAffineTransform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/CGeometry.h"
+#include "platform/base/CGeometry.h"
 
 // A 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
 // Node transforms map a node's own space into its parent's space; the

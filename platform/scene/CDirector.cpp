@@ -1,14 +1,14 @@
-#include "scene/CDirector.h"
+#include "platform/scene/CDirector.h"
 
-#include "base/CAutoreleasePool.h"
-#include "base/CClock.h"
-#include "base/CMainThreadQueue.h"
-#include "scene/CActionManager.h"
-#include "scene/CLayer.h"
-#include "scene/CNotificationCenter.h"
-#include "scene/CScene.h"
-#include "scene/CScheduler.h"
-#include "scene/CTouchDispatcher.h"
+#include "platform/base/CAutoreleasePool.h"
+#include "platform/base/CClock.h"
+#include "platform/base/CMainThreadQueue.h"
+#include "platform/scene/CActionManager.h"
+#include "platform/scene/CLayer.h"
+#include "platform/scene/CNotificationCenter.h"
+#include "platform/scene/CScene.h"
+#include "platform/scene/CScheduler.h"
+#include "platform/scene/CTouchDispatcher.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "scene/CEaseActions.h"
+#include "platform/scene/CEaseActions.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/CAction.h"
+#include "platform/scene/CAction.h"
 
 // Eased timing of an inner interval action: t -> t^rate (in) or t^(1/rate)
 // (out); same duration.

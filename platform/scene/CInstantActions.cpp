@@ -1,6 +1,6 @@
-#include "scene/CInstantActions.h"
+#include "platform/scene/CInstantActions.h"
 
-#include "scene/CNode.h"
+#include "platform/scene/CNode.h"
 
 CCallFunc* CCallFunc::create(std::function<void()> function)
 {

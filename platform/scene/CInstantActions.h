@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/CRef.h"
-#include "scene/CAction.h"
+#include "platform/base/CRef.h"
+#include "platform/scene/CAction.h"
 
 #include <functional>
 #include <type_traits>

@@ -1,7 +1,7 @@
-#include "scene/CIntervalActions.h"
+#include "platform/scene/CIntervalActions.h"
 
-#include "scene/CNode.h"
-#include "scene/CScheduler.h"
+#include "platform/scene/CNode.h"
+#include "platform/scene/CScheduler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/CGeometry.h"
-#include "scene/CAction.h"
+#include "platform/base/CGeometry.h"
+#include "platform/scene/CAction.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "scene/CLabelTTF.h"
+#include "platform/scene/CLabelTTF.h"
 
 CLabelTTF* CLabelTTF::create()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/CNode.h"
-#include "text/CFontMetrics.h"
+#include "platform/scene/CNode.h"
+#include "platform/text/CFontMetrics.h"
 
 #include <string>
 

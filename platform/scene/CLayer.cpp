@@ -1,7 +1,7 @@
-#include "scene/CLayer.h"
+#include "platform/scene/CLayer.h"
 
-#include "scene/CDirector.h"
-#include "scene/CTouchDispatcher.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CTouchDispatcher.h"
 
 CLayer* CLayer::create()
 {

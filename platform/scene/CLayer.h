@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/CNode.h"
-#include "scene/CTouchDelegate.h"
+#include "platform/scene/CNode.h"
+#include "platform/scene/CTouchDelegate.h"
 
 // A full-window node that can receive touches and the device back key.
 // Its origin sits at its position (the anchor is ignored for positioning).

@@ -1,6 +1,6 @@
-#include "scene/CLayerColor.h"
+#include "platform/scene/CLayerColor.h"
 
-#include "scene/CDirector.h"
+#include "platform/scene/CDirector.h"
 
 CLayerColor* CLayerColor::create()
 {

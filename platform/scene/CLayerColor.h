@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/CLayer.h"
+#include "platform/scene/CLayer.h"
 
 // A layer filled with one colour; its opacity is the colour's alpha.
 class CLayerColor : public CLayer {

@@ -1,9 +1,9 @@
-#include "scene/CMenu.h"
+#include "platform/scene/CMenu.h"
 
-#include "scene/CDirector.h"
-#include "scene/CMenuItem.h"
-#include "scene/CTouch.h"
-#include "scene/CTouchDispatcher.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CMenuItem.h"
+#include "platform/scene/CTouch.h"
+#include "platform/scene/CTouchDispatcher.h"
 
 CMenu* CMenu::create()
 {

@@ -1,6 +1,6 @@
-#include "scene/CMenuItem.h"
+#include "platform/scene/CMenuItem.h"
 
-#include "scene/CSprite.h"
+#include "platform/scene/CSprite.h"
 
 // --- CMenuItem ---
 

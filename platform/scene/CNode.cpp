@@ -1,9 +1,9 @@
-#include "scene/CNode.h"
+#include "platform/scene/CNode.h"
 
-#include "base/CLog.h"
-#include "scene/CAction.h"
-#include "scene/CActionManager.h"
-#include "scene/CNotificationCenter.h"
+#include "platform/base/CLog.h"
+#include "platform/scene/CAction.h"
+#include "platform/scene/CActionManager.h"
+#include "platform/scene/CNotificationCenter.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/CGeometry.h"
-#include "base/CRef.h"
-#include "scene/CAffineTransform.h"
-#include "scene/CScheduler.h"
+#include "platform/base/CGeometry.h"
+#include "platform/base/CRef.h"
+#include "platform/scene/CAffineTransform.h"
+#include "platform/scene/CScheduler.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "scene/CNotificationCenter.h"
+#include "platform/scene/CNotificationCenter.h"
 
 #include <algorithm>
 

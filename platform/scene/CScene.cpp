@@ -1,6 +1,6 @@
-#include "scene/CScene.h"
+#include "platform/scene/CScene.h"
 
-#include "scene/CDirector.h"
+#include "platform/scene/CDirector.h"
 
 CScene* CScene::create()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/CNode.h"
+#include "platform/scene/CNode.h"
 
 // The root of what the director shows: window-sized, origin at its position.
 class CScene : public CNode {

@@ -1,6 +1,6 @@
-#include "scene/CScheduler.h"
+#include "platform/scene/CScheduler.h"
 
-#include "scene/CNode.h"
+#include "platform/scene/CNode.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "scene/CScrollView.h"
+#include "platform/scene/CScrollView.h"
 
-#include "scene/CTouch.h"
-#include "scene/CTouchDispatcher.h"
+#include "platform/scene/CTouch.h"
+#include "platform/scene/CTouchDispatcher.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/CLayer.h"
+#include "platform/scene/CLayer.h"
 
 class CScrollView;
 

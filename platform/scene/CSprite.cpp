@@ -1,8 +1,8 @@
-#include "scene/CSprite.h"
+#include "platform/scene/CSprite.h"
 
-#include "files/CTexture.h"
-#include "files/CTextureCache.h"
-#include "scene/CSpriteFrame.h"
+#include "platform/files/CTexture.h"
+#include "platform/files/CTextureCache.h"
+#include "platform/scene/CSpriteFrame.h"
 
 CSprite* CSprite::create()
 {

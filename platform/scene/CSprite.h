@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/CNode.h"
+#include "platform/scene/CNode.h"
 
 #include <string>
 

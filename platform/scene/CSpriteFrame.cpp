@@ -1,7 +1,7 @@
-#include "scene/CSpriteFrame.h"
+#include "platform/scene/CSpriteFrame.h"
 
-#include "files/CTexture.h"
-#include "files/CTextureCache.h"
+#include "platform/files/CTexture.h"
+#include "platform/files/CTextureCache.h"
 
 CSpriteFrame* CSpriteFrame::create(const std::string& fileName)
 {

@@ -1,4 +1,4 @@
-#include "scene/CTouch.h"
+#include "platform/scene/CTouch.h"
 
 void CTouch::setTouchInfo(int id, const CPoint& location)
 {

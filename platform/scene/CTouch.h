@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/CGeometry.h"
-#include "base/CRef.h"
+#include "platform/base/CGeometry.h"
+#include "platform/base/CRef.h"
 
 // One finger on the screen, in design coordinates (origin bottom left, y up).
 class CTouch : public CRef {

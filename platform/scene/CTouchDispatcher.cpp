@@ -1,9 +1,9 @@
-#include "scene/CTouchDispatcher.h"
+#include "platform/scene/CTouchDispatcher.h"
 
-#include "base/CRef.h"
-#include "scene/CNode.h"
-#include "scene/CTouch.h"
-#include "scene/CTouchDelegate.h"
+#include "platform/base/CRef.h"
+#include "platform/scene/CNode.h"
+#include "platform/scene/CTouch.h"
+#include "platform/scene/CTouchDelegate.h"
 
 #include <algorithm>
 

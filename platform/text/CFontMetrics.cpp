@@ -1,8 +1,8 @@
-#include "text/CFontMetrics.h"
+#include "platform/text/CFontMetrics.h"
 
-#include "text/CUtf8Decoder.h"
+#include "platform/text/CUtf8Decoder.h"
 
-#include "files/CFileUtils.h"
+#include "platform/files/CFileUtils.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

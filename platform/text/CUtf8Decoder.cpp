@@ -1,4 +1,4 @@
-#include "text/CUtf8Decoder.h"
+#include "platform/text/CUtf8Decoder.h"
 
 void CUtf8Decoder::decode(const std::string& text, size_t begin, size_t end, std::vector<CUtf8Char>& out)
 {

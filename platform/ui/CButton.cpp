@@ -1,4 +1,4 @@
-#include "ui/CButton.h"
+#include "platform/ui/CButton.h"
 
 CButton* CButton::create()
 {

@@ -1,4 +1,4 @@
-#include "ui/CImageView.h"
+#include "platform/ui/CImageView.h"
 
 CImageView* CImageView::create()
 {

@@ -1,6 +1,6 @@
-#include "ui/CLayout.h"
+#include "platform/ui/CLayout.h"
 
-#include "files/CTexture.h"
+#include "platform/files/CTexture.h"
 
 CLayout* CLayout::create()
 {

@@ -1,6 +1,6 @@
-#include "ui/CLayoutAnimation.h"
+#include "platform/ui/CLayoutAnimation.h"
 
-#include "ui/CWidget.h"
+#include "platform/ui/CWidget.h"
 
 #include <algorithm>
 #include <cmath>

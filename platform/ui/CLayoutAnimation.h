@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/CRef.h"
+#include "platform/base/CRef.h"
 
 #include <cstddef>
 #include <string>

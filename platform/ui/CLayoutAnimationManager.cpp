@@ -1,9 +1,9 @@
-#include "ui/CLayoutAnimationManager.h"
+#include "platform/ui/CLayoutAnimationManager.h"
 
-#include "scene/CDirector.h"
-#include "scene/CNode.h"
-#include "scene/CScheduler.h"
-#include "ui/CWidget.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CNode.h"
+#include "platform/scene/CScheduler.h"
+#include "platform/ui/CWidget.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/CRef.h"
-#include "ui/CLayoutAnimation.h"
+#include "platform/base/CRef.h"
+#include "platform/ui/CLayoutAnimation.h"
 
 #include <cstdint>
 #include <functional>

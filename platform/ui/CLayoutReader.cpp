@@ -1,16 +1,16 @@
-#include "ui/CLayoutReader.h"
+#include "platform/ui/CLayoutReader.h"
 
-#include "files/CFileUtils.h"
-#include "ui/CButton.h"
-#include "ui/CImageView.h"
-#include "ui/CLayout.h"
-#include "ui/CLayoutAnimation.h"
-#include "ui/CLayoutAnimationManager.h"
-#include "ui/CLoadingBar.h"
-#include "ui/CSlider.h"
-#include "ui/CTextLabel.h"
-#include "ui/CUIScrollView.h"
-#include "ui/CWidget.h"
+#include "platform/files/CFileUtils.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CImageView.h"
+#include "platform/ui/CLayout.h"
+#include "platform/ui/CLayoutAnimation.h"
+#include "platform/ui/CLayoutAnimationManager.h"
+#include "platform/ui/CLoadingBar.h"
+#include "platform/ui/CSlider.h"
+#include "platform/ui/CTextLabel.h"
+#include "platform/ui/CUIScrollView.h"
+#include "platform/ui/CWidget.h"
 
 #include <rapidjson/document.h>
 

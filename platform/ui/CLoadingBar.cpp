@@ -1,4 +1,4 @@
-#include "ui/CLoadingBar.h"
+#include "platform/ui/CLoadingBar.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/CSlider.h"
+#include "platform/ui/CSlider.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/CWidget.h"
+#include "platform/ui/CWidget.h"
 
 #include <functional>
 #include <string>

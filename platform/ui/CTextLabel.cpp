@@ -1,4 +1,4 @@
-#include "ui/CTextLabel.h"
+#include "platform/ui/CTextLabel.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "text/CFontMetrics.h"
-#include "ui/CWidget.h"
+#include "platform/text/CFontMetrics.h"
+#include "platform/ui/CWidget.h"
 
 #include <string>
 

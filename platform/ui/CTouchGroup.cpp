@@ -1,7 +1,7 @@
-#include "ui/CTouchGroup.h"
+#include "platform/ui/CTouchGroup.h"
 
-#include "scene/CTouch.h"
-#include "ui/CUIScrollView.h"
+#include "platform/scene/CTouch.h"
+#include "platform/ui/CUIScrollView.h"
 
 #include <cmath>
 

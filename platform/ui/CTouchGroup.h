@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/CLayer.h"
-#include "ui/CWidget.h"
+#include "platform/scene/CLayer.h"
+#include "platform/ui/CWidget.h"
 
 #include <string>
 #include <type_traits>

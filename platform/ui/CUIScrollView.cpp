@@ -1,6 +1,6 @@
-#include "ui/CUIScrollView.h"
+#include "platform/ui/CUIScrollView.h"
 
-#include "scene/CIntervalActions.h"
+#include "platform/scene/CIntervalActions.h"
 
 #include <algorithm>
 

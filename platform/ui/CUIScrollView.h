@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/CLayout.h"
+#include "platform/ui/CLayout.h"
 
 // Which ways a layout scroll view's content moves.
 enum class CUIScrollDirection { NONE, VERTICAL, HORIZONTAL, BOTH };

@@ -1,8 +1,8 @@
-#include "ui/CWidget.h"
+#include "platform/ui/CWidget.h"
 
-#include "files/CTexture.h"
-#include "files/CTextureCache.h"
-#include "ui/CLayoutAnimationManager.h"
+#include "platform/files/CTexture.h"
+#include "platform/files/CTextureCache.h"
+#include "platform/ui/CLayoutAnimationManager.h"
 
 #include <algorithm>
 

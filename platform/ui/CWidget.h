@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/CGeometry.h"
-#include "base/CRef.h"
-#include "files/CTexture.h"
-#include "scene/CNode.h"
+#include "platform/base/CGeometry.h"
+#include "platform/base/CRef.h"
+#include "platform/files/CTexture.h"
+#include "platform/scene/CNode.h"
 
 #include <functional>
 #include <string>

@@ -3,17 +3,17 @@
 #include "app/CGameLoading.h"
 #include "app/CGameTitle.h"
 #include "app/CGateBridge.h"
-#include "audio/CAudioEngine.h"
-#include "base/CClock.h"
-#include "base/CLog.h"
+#include "platform/audio/CAudioEngine.h"
+#include "platform/base/CClock.h"
+#include "platform/base/CLog.h"
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
 #include "main/CGameMain.h"
-#include "net/CHttpClient.h"
+#include "platform/net/CHttpClient.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CDirector.h"
-#include "scene/CScene.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CScene.h"
 
 #include <cstdio>
 #include <cstring>

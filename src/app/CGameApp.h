@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CApplication.h"
+#include "platform/app/CApplication.h"
 #include "kit/_OPTION.h"
 
 #include <cstdint>

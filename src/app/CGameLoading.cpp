@@ -8,14 +8,14 @@
 #include "main/CGameMain.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CDirector.h"
-#include "scene/CInstantActions.h"
-#include "scene/CIntervalActions.h"
-#include "scene/CLabelTTF.h"
-#include "scene/CMenuItem.h"
-#include "scene/CScene.h"
-#include "scene/CSprite.h"
-#include "scene/CTouchDispatcher.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CInstantActions.h"
+#include "platform/scene/CIntervalActions.h"
+#include "platform/scene/CLabelTTF.h"
+#include "platform/scene/CMenuItem.h"
+#include "platform/scene/CScene.h"
+#include "platform/scene/CSprite.h"
+#include "platform/scene/CTouchDispatcher.h"
 
 #include <cstdlib>
 #include <iterator>

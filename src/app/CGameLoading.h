@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/CUtility.h"
-#include "scene/CLayerColor.h"
+#include "platform/scene/CLayerColor.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/CLayerColor.h"
-#include "ui/CWidget.h"
+#include "platform/scene/CLayerColor.h"
+#include "platform/ui/CWidget.h"
 
 #include <cstdint>
 #include <string>

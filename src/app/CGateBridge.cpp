@@ -1,7 +1,7 @@
 #include "app/CGateBridge.h"
 
 #include "app/CGameApp.h"
-#include "base/CManagedString.h"
+#include "platform/base/CManagedString.h"
 #include "main/CGameMain.h"
 #include "net/CNetworkManager.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jni/CJniHelper.h"
+#include "platform/jni/CJniHelper.h"
 
 #include <cstddef>
 #include <string>

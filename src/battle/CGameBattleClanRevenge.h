@@ -9,8 +9,8 @@
 // The list is drag-scrolled by the rule of CDragList: the rows' buttons
 // take the touch and tell the list.
 
-#include "scene/CLayer.h"
-#include "ui/CWidget.h"
+#include "platform/scene/CLayer.h"
+#include "platform/ui/CWidget.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "app/CGameApp.h"
 #include "battle/CGameBattleWidgets.h"
-#include "base/CClock.h"
+#include "platform/base/CClock.h"
 #include "kit/CDragList.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterTable.h"
@@ -12,12 +12,12 @@
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CDirector.h"
-#include "scene/CIntervalActions.h"
-#include "scene/CSprite.h"
-#include "ui/CButton.h"
-#include "ui/CImageView.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CIntervalActions.h"
+#include "platform/scene/CSprite.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CImageView.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <algorithm>
 #include <cstdio>

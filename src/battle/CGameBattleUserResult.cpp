@@ -9,14 +9,14 @@
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CDirector.h"
-#include "scene/CIntervalActions.h"
-#include "scene/CSprite.h"
-#include "ui/CButton.h"
-#include "ui/CImageView.h"
-#include "ui/CLayoutReader.h"
-#include "ui/CTextLabel.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CIntervalActions.h"
+#include "platform/scene/CSprite.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CImageView.h"
+#include "platform/ui/CLayoutReader.h"
+#include "platform/ui/CTextLabel.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <algorithm>
 #include <cmath>

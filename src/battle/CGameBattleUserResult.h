@@ -8,8 +8,8 @@
 // CNetworkManager::setBattleUserResult from the kept attack reply (in
 // CGameMain::m_GameBattleUserResult).
 
-#include "scene/CLayer.h"
-#include "ui/CWidget.h"
+#include "platform/scene/CLayer.h"
+#include "platform/ui/CWidget.h"
 
 #include <cstdint>
 #include <string>

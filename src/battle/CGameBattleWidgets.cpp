@@ -1,7 +1,7 @@
 #include "battle/CGameBattleWidgets.h"
 
-#include "ui/CLayoutReader.h"
-#include "ui/CTextLabel.h"
+#include "platform/ui/CLayoutReader.h"
+#include "platform/ui/CTextLabel.h"
 
 CTouchGroup* CGameBattleWidgets::loadGroup(const char* file)
 {

@@ -4,8 +4,8 @@
 // battle list and the clan revenge list) share. A missing widget is passed
 // over.
 
-#include "ui/CTouchGroup.h"
-#include "ui/CWidget.h"
+#include "platform/ui/CTouchGroup.h"
+#include "platform/ui/CWidget.h"
 
 class CGameBattleWidgets {
 public:

@@ -17,9 +17,9 @@
 #include "main/CGameMain.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CInstantActions.h"
-#include "scene/CIntervalActions.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CInstantActions.h"
+#include "platform/scene/CIntervalActions.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <algorithm>
 #include <climits>

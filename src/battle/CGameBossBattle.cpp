@@ -1,7 +1,7 @@
 #include "battle/CGameBossBattle.h"
 
 #include "app/CGameApp.h"
-#include "base/CClock.h"
+#include "platform/base/CClock.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterAnimation.h"
 #include "kit/CUtility.h"
@@ -10,9 +10,9 @@
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CDirector.h"
-#include "ui/CImageView.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CDirector.h"
+#include "platform/ui/CImageView.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <algorithm>
 #include <cstdio>

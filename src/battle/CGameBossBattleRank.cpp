@@ -1,7 +1,7 @@
 #include "battle/CGameBossBattleRank.h"
 
 #include "app/CGameApp.h"
-#include "base/CClock.h"
+#include "platform/base/CClock.h"
 #include "kit/CDragList.h"
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
@@ -9,12 +9,12 @@
 #include "net/CNetworkManager.h"
 #include "net/CReplyReader.h"
 #include "net/CUserInfo.h"
-#include "scene/CLayer.h"
-#include "ui/CButton.h"
-#include "ui/CImageView.h"
-#include "ui/CLayoutReader.h"
-#include "ui/CTextLabel.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CLayer.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CImageView.h"
+#include "platform/ui/CLayoutReader.h"
+#include "platform/ui/CTextLabel.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <tinyxml2.h>
 

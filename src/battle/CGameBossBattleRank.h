@@ -5,8 +5,8 @@
 // damage-ranking rows and the player's own rank line, the HP text and gauge,
 // and the small widget helpers they all use.
 
-#include "base/CRef.h"
-#include "ui/CWidget.h"
+#include "platform/base/CRef.h"
+#include "platform/ui/CWidget.h"
 
 #include <cstdint>
 #include <string>

@@ -5,8 +5,8 @@
 #include "main/CGameMain.h"
 #include "main/CRunPosition.h"
 #include "net/CUserInfo.h"
-#include "scene/CDirector.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CDirector.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <cstdio>
 

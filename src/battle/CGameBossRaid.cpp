@@ -1,16 +1,16 @@
 #include "battle/CGameBossRaid.h"
 
 #include "app/CGameApp.h"
-#include "base/CClock.h"
+#include "platform/base/CClock.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterTable.h"
 #include "kit/CUtility.h"
 #include "main/CGameMain.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CDirector.h"
-#include "scene/CLabelTTF.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CLabelTTF.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <algorithm>
 #include <cstdio>

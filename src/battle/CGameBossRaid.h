@@ -12,8 +12,8 @@
 
 #include "battle/CGameBossBattleRank.h"
 #include "kit/CDragList.h"
-#include "scene/CLayer.h"
-#include "ui/CWidget.h"
+#include "platform/scene/CLayer.h"
+#include "platform/ui/CWidget.h"
 
 #include <cstdint>
 #include <string>

@@ -6,8 +6,8 @@
 #include "main/CRunPosition.h"
 #include "net/CReplyReader.h"
 #include "net/CUserInfo.h"
-#include "scene/CDirector.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CDirector.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <tinyxml2.h>
 

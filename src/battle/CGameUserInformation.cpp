@@ -1,7 +1,7 @@
 #include "battle/CGameUserInformation.h"
 
 #include "app/CGameApp.h"
-#include "base/CRef.h"
+#include "platform/base/CRef.h"
 #include "kit/CDragList.h"
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
@@ -10,13 +10,13 @@
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CDirector.h"
-#include "scene/CSprite.h"
-#include "ui/CButton.h"
-#include "ui/CImageView.h"
-#include "ui/CLayoutReader.h"
-#include "ui/CTextLabel.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CSprite.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CImageView.h"
+#include "platform/ui/CLayoutReader.h"
+#include "platform/ui/CTextLabel.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,8 +8,8 @@
 // stays underneath with its touches locked; "button_back" removes the
 // overlay again.
 
-#include "scene/CLayer.h"
-#include "ui/CWidget.h"
+#include "platform/scene/CLayer.h"
+#include "platform/ui/CWidget.h"
 
 #include <cstdint>
 #include <string>

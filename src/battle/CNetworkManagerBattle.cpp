@@ -18,7 +18,7 @@
 #include "main/CGameMain.h"
 #include "net/CReplyReader.h"
 #include "net/CUserInfo.h"
-#include "scene/CLayer.h"
+#include "platform/scene/CLayer.h"
 
 #include <tinyxml2.h>
 

@@ -18,9 +18,9 @@
 // CNetworkManagerQuest.cpp (the "/quest_dev.php" requests and replies).
 
 #include "kit/CDragList.h"
-#include "scene/CLayer.h"
-#include "scene/CScrollView.h"
-#include "ui/CWidget.h"
+#include "platform/scene/CLayer.h"
+#include "platform/scene/CScrollView.h"
+#include "platform/ui/CWidget.h"
 
 #include <cstdint>
 #include <string>

@@ -14,13 +14,13 @@
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CInstantActions.h"
-#include "scene/CIntervalActions.h"
-#include "ui/CImageView.h"
-#include "ui/CLayoutAnimationManager.h"
-#include "ui/CLayoutReader.h"
-#include "ui/CTextLabel.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CInstantActions.h"
+#include "platform/scene/CIntervalActions.h"
+#include "platform/ui/CImageView.h"
+#include "platform/ui/CLayoutAnimationManager.h"
+#include "platform/ui/CLayoutReader.h"
+#include "platform/ui/CTextLabel.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <algorithm>
 #include <cstdio>

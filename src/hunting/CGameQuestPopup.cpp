@@ -13,9 +13,9 @@
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CLabelTTF.h"
-#include "ui/CTextLabel.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CLabelTTF.h"
+#include "platform/ui/CTextLabel.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <cstdio>
 #include <string>

@@ -5,8 +5,8 @@
 // layout lacks.
 
 #include "app/CGameApp.h"
-#include "ui/CTextLabel.h"
-#include "ui/CTouchGroup.h"
+#include "platform/ui/CTextLabel.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 #include "main/CGameMain.h"
 #include "net/CReplyReader.h"
 #include "net/CUserInfo.h"
-#include "ui/CTouchGroup.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <tinyxml2.h>
 

@@ -1,8 +1,8 @@
 #include "kit/CAnimationFile.h"
 
 #include "kit/CFileOperation.h"
-#include "scene/CNode.h"
-#include "scene/CSprite.h"
+#include "platform/scene/CNode.h"
+#include "platform/scene/CSprite.h"
 
 #include <tinyxml2.h>
 

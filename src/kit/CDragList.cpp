@@ -1,7 +1,7 @@
 #include "kit/CDragList.h"
 
-#include "base/CRef.h"
-#include "scene/CDirector.h"
+#include "platform/base/CRef.h"
+#include "platform/scene/CDirector.h"
 
 #include <cmath>
 

@@ -15,7 +15,7 @@
 // start point, MOVED with the current one, ENDED / CANCELED) and acts on a
 // press only when `endTouch` says so.
 
-#include "scene/CScrollView.h"
+#include "platform/scene/CScrollView.h"
 
 class CDragList : public CScrollView {
 public:

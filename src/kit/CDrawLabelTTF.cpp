@@ -1,6 +1,6 @@
 #include "kit/CDrawLabelTTF.h"
 
-#include "scene/CLabelTTF.h"
+#include "platform/scene/CLabelTTF.h"
 
 #include <algorithm>
 

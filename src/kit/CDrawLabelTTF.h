@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/CFadeLayer.h"
-#include "text/CFontMetrics.h"
+#include "platform/text/CFontMetrics.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "kit/CDrawNumberFont.h"
 
-#include "files/CTexture.h"
-#include "files/CTextureCache.h"
-#include "scene/CSprite.h"
+#include "platform/files/CTexture.h"
+#include "platform/files/CTextureCache.h"
+#include "platform/scene/CSprite.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "anim/CStampSprite.h"
-#include "scene/CNotificationCenter.h"
+#include "platform/anim/CStampSprite.h"
+#include "platform/scene/CNotificationCenter.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "kit/CEffectAnimation.h"
 
-#include "scene/CNotificationCenter.h"
-#include "scene/CSprite.h"
+#include "platform/scene/CNotificationCenter.h"
+#include "platform/scene/CSprite.h"
 
 #include <cstdio>
 

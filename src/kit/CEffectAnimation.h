@@ -1,6 +1,6 @@
 #pragma once
 
-#include "anim/CScissorClip.h"
+#include "platform/anim/CScissorClip.h"
 #include "kit/CAnimationFile.h"
 #include "kit/CFadeLayer.h"
 

@@ -1,7 +1,7 @@
 #include "kit/CFileOperation.h"
 
 #include "app/CGateBridge.h"
-#include "files/CFileUtils.h"
+#include "platform/files/CFileUtils.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "kit/CGameSound.h"
 
 #include "app/CGameApp.h"
-#include "audio/CAudioEngine.h"
+#include "platform/audio/CAudioEngine.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #include "kit/CInputLabelTTF.h"
 
-#include "input/CScale9Sprite.h"
+#include "platform/input/CScale9Sprite.h"
 #include "kit/CUtility.h"
 
 #include <cstring>

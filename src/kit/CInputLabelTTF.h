@@ -1,8 +1,8 @@
 #pragma once
 
-#include "anim/CScissorClip.h"
-#include "input/CEditBox.h"
-#include "scene/CLayer.h"
+#include "platform/anim/CScissorClip.h"
+#include "platform/input/CEditBox.h"
+#include "platform/scene/CLayer.h"
 
 #include <functional>
 #include <type_traits>

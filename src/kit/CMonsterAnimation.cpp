@@ -1,9 +1,9 @@
 #include "kit/CMonsterAnimation.h"
 
-#include "scene/CInstantActions.h"
-#include "scene/CIntervalActions.h"
-#include "scene/CNotificationCenter.h"
-#include "scene/CSprite.h"
+#include "platform/scene/CInstantActions.h"
+#include "platform/scene/CIntervalActions.h"
+#include "platform/scene/CNotificationCenter.h"
+#include "platform/scene/CSprite.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "kit/CScrollMenu.h"
 
-#include "scene/CDirector.h"
-#include "scene/CTouch.h"
-#include "scene/CTouchDispatcher.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CTouch.h"
+#include "platform/scene/CTouchDispatcher.h"
 
 CScrollMenu* CScrollMenu::createWithItem(CMenuItem* item)
 {

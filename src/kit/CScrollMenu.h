@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/CMenu.h"
+#include "platform/scene/CMenu.h"
 
 #include <vector>
 

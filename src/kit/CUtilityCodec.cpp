@@ -5,8 +5,8 @@
 
 #include "kit/CUtility.h"
 
-#include "base/CManagedString.h"
-#include "base/CSettings.h"
+#include "platform/base/CManagedString.h"
+#include "platform/base/CSettings.h"
 #include "kit/CAES.h"
 
 #include <tinyxml2.h>

@@ -4,9 +4,9 @@
 // answer becomes a file.
 #include "kit/CUtility.h"
 
-#include "base/CManagedString.h"
+#include "platform/base/CManagedString.h"
 #include "kit/CFileOperation.h"
-#include "scene/CSprite.h"
+#include "platform/scene/CSprite.h"
 
 #include <curl/curl.h>
 

@@ -2,8 +2,8 @@
 
 #include "app/CGameApp.h"
 #include "app/CGateBridge.h"
-#include "base/CClock.h"
-#include "ui/CWidget.h"
+#include "platform/base/CClock.h"
+#include "platform/ui/CWidget.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,14 +1,14 @@
 // Menu items and frames: picture buttons, captioned buttons, monster icons
 // and the window frames of message and text boxes.
-#include "files/CTexture.h"
-#include "files/CTextureCache.h"
+#include "platform/files/CTexture.h"
+#include "platform/files/CTextureCache.h"
 #include "kit/CDrawLabelTTF.h"
 #include "kit/CFadeLayer.h"
 #include "kit/CMonsterTable.h"
 #include "kit/CScrollMenu.h"
 #include "kit/CUtility.h"
-#include "scene/CMenuItem.h"
-#include "scene/CSprite.h"
+#include "platform/scene/CMenuItem.h"
+#include "platform/scene/CSprite.h"
 
 #include <algorithm>
 #include <string>

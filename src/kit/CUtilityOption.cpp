@@ -1,6 +1,6 @@
 #include "kit/CUtility.h"
 
-#include "base/CClock.h"
+#include "platform/base/CClock.h"
 #include "kit/CFileOperation.h"
 #include "kit/_OPTION.h"
 

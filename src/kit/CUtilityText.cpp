@@ -1,6 +1,6 @@
 #include "kit/CUtility.h"
 
-#include "base/CManagedString.h"
+#include "platform/base/CManagedString.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,18 +1,18 @@
 #include "main/CFrameNavigator.h"
 
 #include "app/CGameApp.h"
-#include "base/CClock.h"
+#include "platform/base/CClock.h"
 #include "kit/CGameSound.h"
 #include "main/CGameMain.h"
 #include "main/CGameMainBackground.h"
 #include "main/CTutorial.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CIntervalActions.h"
-#include "ui/CLayoutAnimationManager.h"
-#include "ui/CLayoutReader.h"
-#include "ui/CTextLabel.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CIntervalActions.h"
+#include "platform/ui/CLayoutAnimationManager.h"
+#include "platform/ui/CLayoutReader.h"
+#include "platform/ui/CTextLabel.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <cstdio>
 #include <cstring>

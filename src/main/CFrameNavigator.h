@@ -7,8 +7,8 @@
 // the bar's layout. Blinking warning marks show on the battle, monster and
 // shop buttons while a tutorial track waits for the player there.
 
-#include "scene/CLayer.h"
-#include "ui/CWidget.h"
+#include "platform/scene/CLayer.h"
+#include "platform/ui/CWidget.h"
 
 class CTouchGroup;
 class CUserInfo;

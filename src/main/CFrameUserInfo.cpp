@@ -2,7 +2,7 @@
 
 #include "app/CGameApp.h"
 #include "app/CGateBridge.h"
-#include "base/CClock.h"
+#include "platform/base/CClock.h"
 #include "kit/CDrawNumberFont.h"
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
@@ -11,15 +11,15 @@
 #include "main/CGameMainBackground.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CDirector.h"
-#include "scene/CInstantActions.h"
-#include "scene/CIntervalActions.h"
-#include "scene/CLabelTTF.h"
-#include "scene/CScrollView.h"
-#include "scene/CSprite.h"
-#include "ui/CImageView.h"
-#include "ui/CLayoutReader.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CInstantActions.h"
+#include "platform/scene/CIntervalActions.h"
+#include "platform/scene/CLabelTTF.h"
+#include "platform/scene/CScrollView.h"
+#include "platform/scene/CSprite.h"
+#include "platform/ui/CImageView.h"
+#include "platform/ui/CLayoutReader.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <algorithm>
 #include <climits>

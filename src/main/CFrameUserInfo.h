@@ -11,8 +11,8 @@
 //
 // Every reply that changes the player record calls `updateInformation()`.
 
-#include "scene/CLayer.h"
-#include "ui/CWidget.h"
+#include "platform/scene/CLayer.h"
+#include "platform/ui/CWidget.h"
 
 #include <cstdint>
 

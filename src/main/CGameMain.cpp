@@ -4,7 +4,7 @@
 #include "main/CGameMain.h"
 
 #include "app/CGameApp.h"
-#include "base/CClock.h"
+#include "platform/base/CClock.h"
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
 #include "main/CFrameNavigator.h"
@@ -12,14 +12,14 @@
 #include "main/CGameMainBackground.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CDirector.h"
-#include "scene/CInstantActions.h"
-#include "scene/CIntervalActions.h"
-#include "scene/CLabelTTF.h"
-#include "scene/CScene.h"
-#include "scene/CSprite.h"
-#include "scene/CTouchDispatcher.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CInstantActions.h"
+#include "platform/scene/CIntervalActions.h"
+#include "platform/scene/CLabelTTF.h"
+#include "platform/scene/CScene.h"
+#include "platform/scene/CSprite.h"
+#include "platform/scene/CTouchDispatcher.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <algorithm>
 #include <climits>

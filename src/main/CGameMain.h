@@ -15,9 +15,9 @@
 
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
-#include "scene/CLayer.h"
-#include "scene/CScrollView.h"
-#include "ui/CWidget.h"
+#include "platform/scene/CLayer.h"
+#include "platform/scene/CScrollView.h"
+#include "platform/ui/CWidget.h"
 
 #include <tinyxml2.h>
 

@@ -7,9 +7,9 @@
 #include "main/CPopupWindow.h"
 #include "main/CTutorial.h"
 #include "net/CUserInfo.h"
-#include "scene/CIntervalActions.h"
-#include "ui/CImageView.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CIntervalActions.h"
+#include "platform/ui/CImageView.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <cstdio>
 

@@ -18,8 +18,8 @@
 // The player record is the main scene's (CGameMain::getInstance()); without
 // one the town cannot be built and `create` fails.
 
-#include "scene/CLayer.h"
-#include "ui/CWidget.h"
+#include "platform/scene/CLayer.h"
+#include "platform/ui/CWidget.h"
 
 #include <cstdint>
 #include <string>

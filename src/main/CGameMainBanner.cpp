@@ -6,7 +6,7 @@
 #include "main/CGameMain.h"
 
 #include "app/CGateBridge.h"
-#include "base/CClock.h"
+#include "platform/base/CClock.h"
 #include "kit/CDrawLabelTTF.h"
 #include "kit/CFadeLayer.h"
 #include "kit/CGameSound.h"
@@ -14,8 +14,8 @@
 #include "kit/CUtility.h"
 #include "main/CPopupWindow.h"
 #include "net/CUserInfo.h"
-#include "scene/CSprite.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CSprite.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <algorithm>
 #include <cstdio>

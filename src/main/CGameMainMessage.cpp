@@ -3,10 +3,10 @@
 // lowest.
 #include "main/CGameMain.h"
 
-#include "scene/CDirector.h"
-#include "scene/CInstantActions.h"
-#include "scene/CIntervalActions.h"
-#include "scene/CLabelTTF.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CInstantActions.h"
+#include "platform/scene/CIntervalActions.h"
+#include "platform/scene/CLabelTTF.h"
 
 namespace {
 

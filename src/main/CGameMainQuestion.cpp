@@ -10,7 +10,7 @@
 #include "kit/CUtility.h"
 #include "main/CPopupWindow.h"
 #include "net/CUserInfo.h"
-#include "ui/CTouchGroup.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <utility>
 

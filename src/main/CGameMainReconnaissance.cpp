@@ -11,7 +11,7 @@
 #include "main/CPopupWindow.h"
 #include "main/CReconnaissance.h"
 #include "net/CUserInfo.h"
-#include "ui/CTouchGroup.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include "app/CGameApp.h"
 #include "kit/CUtility.h"
 #include "main/CPopupWindow.h"
-#include "ui/CTouchGroup.h"
+#include "platform/ui/CTouchGroup.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "kit/CUtility.h"
 #include "main/CPopupWindow.h"
 #include "net/CNetworkManager.h"
-#include "scene/CLabelTTF.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CLabelTTF.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <cstdio>
 #include <string>

@@ -5,20 +5,20 @@
 
 #include "app/CGameApp.h"
 #include "battle/CGameBattleAnimation.h"
-#include "base/CClock.h"
+#include "platform/base/CClock.h"
 #include "kit/CFadeLayer.h"
 #include "kit/CGameSound.h"
 #include "main/CTutorial.h"
 #include "main/CTutorialScene.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CDirector.h"
-#include "scene/CInstantActions.h"
-#include "scene/CIntervalActions.h"
-#include "scene/CLabelTTF.h"
-#include "scene/CMenu.h"
-#include "scene/CMenuItem.h"
-#include "scene/CSprite.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CInstantActions.h"
+#include "platform/scene/CIntervalActions.h"
+#include "platform/scene/CLabelTTF.h"
+#include "platform/scene/CMenu.h"
+#include "platform/scene/CMenuItem.h"
+#include "platform/scene/CSprite.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,14 +1,14 @@
 #include "main/CPopupWindow.h"
 
-#include "base/CClock.h"
+#include "platform/base/CClock.h"
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
 #include "main/CGameMain.h"
-#include "scene/CDirector.h"
-#include "scene/CIntervalActions.h"
-#include "scene/CSprite.h"
-#include "ui/CLayoutReader.h"
-#include "ui/CTextLabel.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CIntervalActions.h"
+#include "platform/scene/CSprite.h"
+#include "platform/ui/CLayoutReader.h"
+#include "platform/ui/CTextLabel.h"
 
 CTouchGroup* CPopupWindow::build(const CPopupSpec& popupSpec)
 {

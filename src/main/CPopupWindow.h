@@ -28,7 +28,7 @@
 //   void CGameBank::setCloseSave() { CPopupWindow::close(kSave, this, &CGameBank::cbCloseSave); }
 //   void CGameBank::cbCloseSave(CNode*, void*) { CPopupWindow::finish(kSave, confirmed, nullptr); ... }
 
-#include "ui/CWidget.h"
+#include "platform/ui/CWidget.h"
 
 #include <string>
 
@@ -133,8 +133,8 @@ private:
 
 // ---- template bodies ----
 
-#include "scene/CInstantActions.h"
-#include "ui/CTouchGroup.h"
+#include "platform/scene/CInstantActions.h"
+#include "platform/ui/CTouchGroup.h"
 
 template <typename T>
 CTouchGroup* CPopupWindow::open(const CPopupSpec& popupSpec, T* target, void (T::*opened)(CNode*, void*))

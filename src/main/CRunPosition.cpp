@@ -1,7 +1,7 @@
 #include "main/CRunPosition.h"
 
 #include "main/CGameMain.h"
-#include "ui/CTouchGroup.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <map>
 #include <utility>

@@ -21,7 +21,7 @@
 // Codes below 5 belong to the title and loading scenes' own counters; the
 // back key does nothing on them, nor above 115.
 
-#include "ui/CWidget.h"
+#include "platform/ui/CWidget.h"
 
 #include <functional>
 #include <string>

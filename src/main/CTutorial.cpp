@@ -10,10 +10,10 @@
 #include "main/CTutorialScene.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "scene/CDirector.h"
-#include "scene/CIntervalActions.h"
-#include "scene/CLayer.h"
-#include "scene/CSprite.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CIntervalActions.h"
+#include "platform/scene/CLayer.h"
+#include "platform/scene/CSprite.h"
 
 #include <cstring>
 #include <string>

@@ -3,8 +3,8 @@
 #include "net/CNetworkManager.h"
 
 #include "app/CGameApp.h"
-#include "base/CClock.h"
-#include "base/CSettings.h"
+#include "platform/base/CClock.h"
+#include "platform/base/CSettings.h"
 #include "kit/CUtility.h"
 #include "main/CGameMain.h"
 #include "net/CReplyReader.h"

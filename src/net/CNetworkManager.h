@@ -1,9 +1,9 @@
 #pragma once
 
-#include "net/CHttpClient.h"
-#include "net/CHttpRequest.h"
-#include "net/CHttpResponse.h"
-#include "scene/CNode.h"
+#include "platform/net/CHttpClient.h"
+#include "platform/net/CHttpRequest.h"
+#include "platform/net/CHttpResponse.h"
+#include "platform/scene/CNode.h"
 
 #include <cstdint>
 #include <functional>

@@ -12,7 +12,7 @@
 #include "main/CPopupWindow.h"
 #include "net/CReplyReader.h"
 #include "net/CUserInfo.h"
-#include "ui/CTouchGroup.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <tinyxml2.h>
 

@@ -5,7 +5,7 @@
 #include "net/CNetworkManager.h"
 
 #include "app/CGameApp.h"
-#include "base/CClock.h"
+#include "platform/base/CClock.h"
 #include "kit/CFileOperation.h"
 #include "kit/CMonsterTable.h"
 #include "kit/CUtility.h"

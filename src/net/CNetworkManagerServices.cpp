@@ -7,7 +7,7 @@
 #include "net/CNetworkManager.h"
 
 #include "app/CGameApp.h"
-#include "base/CClock.h"
+#include "platform/base/CClock.h"
 #include "kit/CUtility.h"
 #include "main/CGameMain.h"
 #include "net/CReplyReader.h"

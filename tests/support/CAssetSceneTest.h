@@ -1,11 +1,11 @@
 #pragma once
 
-#include "base/CAutoreleasePool.h"
-#include "base/CClock.h"
-#include "files/CFileUtils.h"
-#include "files/CTextureCache.h"
-#include "scene/CDirector.h"
-#include "scene/CScene.h"
+#include "platform/base/CAutoreleasePool.h"
+#include "platform/base/CClock.h"
+#include "platform/files/CFileUtils.h"
+#include "platform/files/CTextureCache.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CScene.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

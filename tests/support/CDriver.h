@@ -2,7 +2,7 @@
 
 #include "support/CLoopbackServer.h"
 
-#include "base/CGeometry.h"
+#include "platform/base/CGeometry.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "support/CTestSettings.h"
 
-#include "base/CSettings.h"
+#include "platform/base/CSettings.h"
 
 namespace vctest {
 

@@ -2,7 +2,7 @@
 // pool is released, so that a test which never steps a frame (a rule checked
 // on plain values) leaves nothing behind for the leak checker or the next
 // test. Compiled into each test program.
-#include "base/CAutoreleasePool.h"
+#include "platform/base/CAutoreleasePool.h"
 
 #include <gtest/gtest.h>
 

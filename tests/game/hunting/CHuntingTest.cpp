@@ -1,0 +1,479 @@
+// The hunting screen as the player meets it: the list request and its
+// reply, a hunt played turn by turn against the loopback server, the item
+// box, revival, leaving, capture and level-up windows, and the back key on
+// every hunting popup.
+
+#include "game/main_scene/CMainSceneFixture.h"
+
+#include "platform/files/CFileUtils.h"
+#include "hunting/CGameQuest.h"
+#include "kit/CDrawNumberFont.h"
+#include "main/CFrameNavigator.h"
+#include "main/CRunPosition.h"
+#include "platform/ui/CTextLabel.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using maintest::CMainSceneTest;
+namespace fs = std::filesystem;
+
+const char* const kQuestPath = "/quest_dev.php";
+
+// A stage row; kind 1 is the monster whose animation the package holds.
+std::string questRow(int id, int title, int grade, int captureIdx = 0, int discovery = 0)
+{
+    return "<quest id=\"" + std::to_string(id) + "\" idx=\"" + std::to_string(10 + id) +
+           "\" area_idx=\"0\" title_idx=\"" + std::to_string(title) + "\" title_name=\"Stage " +
+           std::to_string(id) + "\" request_energy=\"3\" request_level=\"1\"" +
+           " request_monster_0_idx=\"1\" request_monster_0_count=\"-1\" request_monster_0_name=\"Slime\"" +
+           " request_monster_boss_idx=\"1\" request_monster_boss_grade=\"3\" request_monster_boss_name=\"Boss\"" +
+           " request_monster_boss_comment=\"A boss.\" reward_max=\"1500\" reward_experience=\"20\"" +
+           " capture_idx=\"" + std::to_string(captureIdx) + "\" discovery_probability=\"" +
+           std::to_string(discovery) + "\" capture_probability=\"40\" grade=\"" + std::to_string(grade) +
+           "\" capture_monster_name=\"Catch\" capture_monster_price_gem=\"5\"/>";
+}
+
+// A list reply of `count` quest elements (quest_count = count + 1 makes
+// `count` rows, the last element being the area's hidden stage).
+std::string listReply(int area, int areaCount, int rank, const std::vector<std::string>& rows,
+                      const std::string& boss = "<quest_boss title_name=\"Area boss\" boss_idx=\"0\""
+                                                " boss_midx=\"1\" boss_attack=\"100\" boss_hp_max=\"1000\"/>")
+{
+    std::string area_ = "<area index=\"" + std::to_string(area) + "\" count=\"" + std::to_string(areaCount) + "\"";
+    for (int i = 0; i < areaCount; ++i) {
+        area_ += " area_name_" + std::to_string(i) + "=\"Area " + std::to_string(i) + "\" area_rank_" +
+                 std::to_string(i) + "=\"" + std::to_string(i == area ? rank : 0) + "\"";
+    }
+    area_ += "/>";
+    std::string texts = "<text";
+    for (int i = 0; i < CGameQuest::kTextCount; ++i) {
+        texts += " item" + std::to_string(i) + "=\"t" + std::to_string(i) + "\"";
+    }
+    texts += "/>";
+    std::string payload = "<quest_count>" + std::to_string(rows.size()) + "</quest_count>" + area_ + texts +
+                          "<monster_delegate monster_idx=\"1\" grade=\"3\" attack=\"50\" defense=\"40\""
+                          " image_grade=\"0\" image_index=\"44\"/>" + boss;
+    for (const std::string& row : rows) {
+        payload += row;
+    }
+    return payload;
+}
+
+struct CTurn {
+    int user_hp;
+    int target_hp;
+    int damage;
+    int critical;
+    int winner;
+};
+
+std::string fightReply(int fight, int fights, const std::vector<CTurn>& turns, int revival = 0)
+{
+    const std::string f = std::to_string(fight);
+    std::string payload = "<user_info user_hp=\"100\" user_hp_max=\"100\" user_energy=\"27\" user_gem=\"10\"/>"
+                          "<quest_monster_count>" + std::to_string(fights) + "</quest_monster_count><fight_idx>" +
+                          f + "</fight_idx><mon_" + f + "_turn_count count=\"" + std::to_string(turns.size()) +
+                          "\"/><mon_" + f + "_turn_info target_idx=\"77\" target_midx=\"1\" target_hp=\"200\""
+                          " target_attack=\"30\" target_defense=\"20\" target_grade=\"2\"/>";
+    for (size_t i = 0; i < turns.size(); ++i) {
+        const CTurn& t = turns[i];
+        payload += "<mon_" + f + "_turn_" + std::to_string(i) + " user_hp=\"" + std::to_string(t.user_hp) +
+                   "\" target_hp=\"" + std::to_string(t.target_hp) + "\" damage=\"" + std::to_string(t.damage) +
+                   "\" is_critical=\"" + std::to_string(t.critical) + "\" winner=\"" + std::to_string(t.winner) +
+                   "\"/>";
+    }
+    payload += "<is_revival>" + std::to_string(revival) + "</is_revival>";
+    return payload;
+}
+
+class CHuntingTest : public CMainSceneTest {
+protected:
+    void SetUp() override
+    {
+        CMainSceneTest::SetUp();
+        // A package of the repository's assets plus the animation files of
+        // monster kind 1 and the hit effect.
+        char folder[] = "/tmp/vc_hunting_XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_Package = folder;
+        m_OldAssets = CFileUtils::getInstance()->getAssetsRoot();
+        for (const auto& entry : fs::directory_iterator(m_OldAssets)) {
+            fs::create_directory_symlink(entry.path(), fs::path(m_Package) / entry.path().filename());
+        }
+        fs::create_directories(fs::path(m_Package) / "monster/battle");
+        const std::string fixtures = std::string(VC_TEST_FIXTURES) + "/anim/";
+        fs::copy_file(fixtures + "monster.ans.lz", fs::path(m_Package) / "monster/battle/n_0_44.ans.lz");
+        fs::copy_file(fixtures + "effect.ans.lz", fs::path(m_Package) / "monster/critical.ans.lz");
+        CFileUtils::getInstance()->setAssetsRoot(m_Package);
+        enterPastSplash();
+        m_Driver.settle();
+        m_App->m_Option.auto_play = 0;
+    }
+
+    void TearDown() override
+    {
+        m_Driver.shutdown();
+        CFileUtils::getInstance()->setAssetsRoot(m_OldAssets);
+        std::error_code ignored;
+        fs::remove_all(m_Package, ignored);
+    }
+
+    // The list of area `area` with rows built from `rows`.
+    CGameQuest* openList(const std::string& payload, int area = 0)
+    {
+        m_Driver.server().setReply(kQuestPath, "mode=0", CLoopbackReply::ok(payload));
+        // As the bottom bar's hunting button does: the town stops first.
+        CFrameNavigator::setTownAnimation(false);
+        m_Manager->RequestQuestGetList(area, false, false);
+        m_Driver.awaitRequest(kQuestPath);
+        m_Driver.settle();
+        return m_Main->m_GameQuest;
+    }
+
+    CGameQuest* openHunt(const std::vector<CTurn>& turns, int fights = 1)
+    {
+        CGameQuest* quest = openList(listReply(0, 3, 0, {questRow(0, 0, 0), questRow(1, 1, 0)}));
+        if (!quest) {
+            return nullptr;
+        }
+        m_Driver.server().setReply(kQuestPath, "mode=1", CLoopbackReply::ok(fightReply(0, fights, turns)));
+        setFit();
+        EXPECT_TRUE(m_Driver.tap("button_hunt"));
+        m_HuntQuery = m_Driver.awaitRequest(kQuestPath);
+        m_Driver.settle();
+        m_Driver.stepSeconds(0.3);
+        return quest;
+    }
+
+    // Enough HP and energy for a hunt.
+    void setFit()
+    {
+        m_Main->m_UserInfo->hp = m_Main->m_UserInfo->hp_max = 100;
+        m_Main->m_UserInfo->energy = 30;
+    }
+
+    CTouchGroup* hunt() const { return window(CGameQuest::kHuntWindowTag); }
+
+    std::string label(CTouchGroup* group, const char* name) const
+    {
+        auto* text = group ? group->getWidgetByName<CTextLabel>(name) : nullptr;
+        return text ? text->getStringValue() : "<none>";
+    }
+
+    // The damage numbers on the hunt window, frame by frame, until `frames`
+    // have passed: (frame, value) for each new number.
+    std::vector<std::pair<int, std::string>> watchHits(int frames)
+    {
+        std::vector<std::pair<int, std::string>> hits;
+        CNode* last = nullptr;
+        for (int frame = 1; frame <= frames; ++frame) {
+            m_Driver.step();
+            CTouchGroup* window = hunt();
+            auto* number = window ? dynamic_cast<CDrawNumberFont*>(window->getChildByTag(CGameQuest::kHitNumberTag))
+                                  : nullptr;
+            if (number && number != last) {
+                hits.emplace_back(frame, number->getText());
+                last = number;
+            }
+        }
+        return hits;
+    }
+
+    std::string m_Package;
+    std::string m_OldAssets;
+    std::string m_HuntQuery;
+};
+
+// ---------------------------------------------------------------------------
+// The rules
+
+TEST(CHuntingRules, DamageIsSplitOverTheAttackMoments)
+{
+    struct {
+        int damage, moments;
+        std::vector<int32_t> hits;
+    } const cases[] = {
+        {100, 3, {35, 25, 40}}, {1, 3, {1, 1, 1}},        {3, 2, {1, 2}}, {0, 1, {0}},
+        {100, 1, {100}},        {1000, 8, {120, 130, 110, 130, 120, 110, 120, 160}},
+    };
+    for (const auto& c : cases) {
+        int32_t hits[CGameQuest::kMaxHits];
+        CGameQuest::splitHitDamage(c.damage, c.moments, hits);
+        for (size_t i = 0; i < c.hits.size(); ++i) {
+            EXPECT_EQ(hits[i], c.hits[i]) << c.damage << " over " << c.moments << ", hit " << i;
+        }
+    }
+}
+
+TEST(CHuntingRules, DiscoveryChanceDoublesWithTheTimeItem)
+{
+    EXPECT_EQ(CGameQuest::getDiscoveryChance(30, 0, false), 30);
+    EXPECT_EQ(CGameQuest::getDiscoveryChance(30, 0, true), 60);
+    EXPECT_EQ(CGameQuest::getDiscoveryChance(40, 20, false), 60);
+    EXPECT_EQ(CGameQuest::getDiscoveryChance(40, 20, true), 80);
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+TEST_F(CHuntingTest, HuntingButtonResumesTheSavedPosition)
+{
+    ASSERT_TRUE(CUtility::saveQuestOffset(2, 5, 0, -364));
+    std::vector<std::string> rows;
+    for (int i = 0; i < 6; ++i) {
+        rows.push_back(questRow(i, i, 6));
+    }
+    m_Driver.server().setReply(kQuestPath, "mode=0", CLoopbackReply::ok(listReply(2, 4, 5, rows)));
+    m_Manager->RequestQuestGetList(-1, false, false);
+    EXPECT_EQ(m_Driver.awaitRequest(kQuestPath), "lang=0&uid=1001&mode=0&area=2&area_rank=5&is_boss=0");
+    m_Driver.settle();
+    CGameQuest* quest = m_Main->m_GameQuest;
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionList);
+    EXPECT_EQ(quest->m_StageCount, 5) << "the sixth element is the hidden stage";
+    m_Driver.stepSeconds(0.4);
+    EXPECT_FLOAT_EQ(quest->m_ListView->getContentOffset().y, -364);
+
+    // Without a saved position the server chooses.
+    std::remove((m_Driver.documents() + "/qoffset.sav").c_str());
+    m_Manager->RequestQuestGetList(-1, false, false);
+    EXPECT_EQ(m_Driver.awaitRequest(kQuestPath), "lang=0&uid=1001&mode=0&area=-1&area_rank=-1&is_boss=-1");
+}
+
+TEST_F(CHuntingTest, RowsUnlockAndTheBossPreviewIsScaledByRank)
+{
+    CGameQuest* quest = openList(listReply(0, 1, 0, {questRow(0, 0, 1), questRow(1, 1, 0), questRow(2, 2, 0),
+                                                     questRow(3, 3, 0), questRow(4, 4, 0)}));
+    ASSERT_NE(quest, nullptr);
+    ASSERT_EQ(quest->m_StageCount, 4);
+    EXPECT_TRUE(quest->getRowLayout(0)->getWidgetByName("clear")->isVisible());
+    EXPECT_TRUE(quest->getRowLayout(1)->getWidgetByName("button_hunt")->isVisible()) << "row 0 is cleared";
+    EXPECT_FALSE(quest->getRowLayout(2)->getWidgetByName("button_hunt")->isVisible());
+    EXPECT_TRUE(quest->getRowLayout(2)->getWidgetByName("button_hunt_lock")->isVisible());
+    EXPECT_EQ(quest->m_Boss.boss_attack, 100);
+    EXPECT_EQ(quest->m_Boss.boss_hp_max, 1000);
+
+    quest = openList(listReply(0, 1, 2, {questRow(0, 0, 3), questRow(1, 1, 3)}));
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->m_Boss.boss_attack, 110);
+    EXPECT_EQ(quest->m_Boss.boss_hp_max, 1200);
+    EXPECT_TRUE(m_Driver.isShown("Button_boss_sum")) << "every stage above the rank";
+
+    // The summon window shows 110 x 22 / 20 and closes with its own button
+    // and with the back key.
+    ASSERT_TRUE(m_Driver.tap("Button_boss_sum"));
+    m_Driver.stepSeconds(0.3);
+    CTouchGroup* boss = window(CGameQuest::kBossInfoWindowTag);
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionBossInfo);
+    EXPECT_EQ(label(boss, "att_num"), "121");
+    EXPECT_EQ(label(boss, "hp_num"), "1,200 / 1,200");
+    m_Driver.back();
+    m_Driver.stepSeconds(0.3);
+    EXPECT_EQ(window(CGameQuest::kBossInfoWindowTag), nullptr);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionList);
+}
+
+TEST_F(CHuntingTest, MonsterInformationClosesBackToTheList)
+{
+    ASSERT_NE(openList(listReply(0, 1, 0, {questRow(0, 0, 0), questRow(1, 1, 0)})), nullptr);
+    ASSERT_TRUE(m_Driver.tap("mon_icon_bo"));
+    m_Driver.stepSeconds(0.3);
+    CTouchGroup* info = window(CGameQuest::kMonsterInfoWindowTag);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionMonsterInfo);
+    EXPECT_EQ(label(info, "mix_txt"), "t1");
+    ASSERT_TRUE(m_Driver.tap("button_wclose"));
+    m_Driver.stepSeconds(0.3);
+    EXPECT_EQ(window(CGameQuest::kMonsterInfoWindowTag), nullptr);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionList);
+    // A grey icon (count below 0) opens nothing.
+    EXPECT_FALSE(m_Main->m_GameQuest->getRowLayout(0)->getWidgetByName("mon_icon1")->isTouchEnabled());
+}
+
+// ---------------------------------------------------------------------------
+// A hunt
+
+TEST_F(CHuntingTest, HuntPlaysTheTurnsAndCompletesWithALevelUp)
+{
+    CGameQuest* quest = openHunt({{100, 150, 50, 0, 0}, {80, 150, 20, 0, 0}, {80, 0, 150, 0, 1}});
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(m_HuntQuery, "lang=0&uid=1001&mode=1&area=0&title=0&fidx=0");
+    CTouchGroup* window = hunt();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionHunt);
+    EXPECT_EQ(label(window, "nphp_num"), "200/200");
+
+    // The player's attack: two attack moments, 45 % then the rest.
+    ASSERT_TRUE(m_Driver.tap("button_attack"));
+    std::vector<std::pair<int, std::string>> hits = watchHits(40);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].second, "22");
+    EXPECT_EQ(hits[1].second, "28");
+    // The attack's moments as the monster player draws them (the file's
+    // steps 4 and 7 after the slide toward the opponent).
+    EXPECT_EQ(hits[0].first, 14);
+    EXPECT_EQ(hits[1].first, 26);
+    EXPECT_EQ(label(window, "nphp_num"), "150/200");
+    // The opponent attacks by itself, 0.7 s after the player's monster is back.
+    EXPECT_FALSE(m_Driver.isShown("button_attack"));
+    hits = watchHits(60);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].second, "9");
+    EXPECT_EQ(hits[1].second, "11");
+    EXPECT_EQ(label(window, "hp_num"), "80/100");
+    EXPECT_EQ(m_Main->m_UserInfo->hp, 80);
+    m_Driver.stepSeconds(0.5);
+    EXPECT_TRUE(m_Driver.isShown("button_attack"));
+
+    // The winning turn, then the completion with a level-up.
+    m_Driver.server().setReply(kQuestPath, "mode=4",
+                               CLoopbackReply::ok("<result experience=\"5\" hp=\"80\" energy=\"27\" power=\"10\""
+                                                  " gold=\"2500\" gem=\"10\" levelup=\"1\" new_level=\"7\""
+                                                  " reward_gold=\"1500\" reward_experience=\"20\"/>"));
+    ASSERT_TRUE(m_Driver.tap("button_attack"));
+    EXPECT_EQ(m_Driver.awaitRequest(kQuestPath, 20),
+              "lang=0&uid=1001&mode=4&area=0&title=0&isdm=0&issm=0&midx0=0&mcnt0=0&midx1=0&mcnt1=0"
+              "&midx2=0&mcnt2=0&midx3=0&mcnt3=0");
+    m_Driver.settle();
+    m_Driver.stepSeconds(0.3);
+    CTouchGroup* complete = this->window(CGameQuest::kCompleteWindowTag);
+    ASSERT_NE(complete, nullptr);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionComplete);
+    EXPECT_EQ(label(complete, "gold_bonus_num"), "1,500");
+    EXPECT_EQ(m_Main->m_UserInfo->gold, 2500);
+    EXPECT_TRUE(quest->getRowLayout(0)->getWidgetByName("clear")->isVisible());
+
+    // Closing it closes the hunt window; the level-up window follows and the
+    // back key closes it.
+    ASSERT_TRUE(m_Driver.tap("button_cfm"));
+    m_Driver.stepSeconds(0.6);
+    EXPECT_EQ(hunt(), nullptr);
+    CTouchGroup* level = this->window(CGameQuest::kLevelUpWindowTag);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(label(level, "level_num"), "7");
+    EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionLevelUp);
+    m_Driver.back();
+    m_Driver.stepSeconds(0.3);
+    EXPECT_EQ(this->window(CGameQuest::kLevelUpWindowTag), nullptr);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionList);
+}
+
+TEST_F(CHuntingTest, LeavingSendsTheHpAfterTheLastPlayedTurn)
+{
+    ASSERT_NE(openHunt({{90, 150, 50, 0, 0}, {70, 150, 20, 0, 0}, {70, 0, 150, 0, 1}}), nullptr);
+    // The back key asks to leave; its own back key cancels.
+    m_Driver.back();
+    m_Driver.stepSeconds(0.3);
+    ASSERT_NE(window(CGameQuest::kExitWindowTag), nullptr);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionExit);
+    m_Driver.back();
+    m_Driver.stepSeconds(0.3);
+    EXPECT_EQ(window(CGameQuest::kExitWindowTag), nullptr);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionHunt);
+
+    // Confirmed before any turn: the HP after turn 0.
+    m_Driver.server().setReply(kQuestPath, "mode=2", CLoopbackReply::ok());
+    ASSERT_TRUE(m_Driver.tap("button_back"));
+    m_Driver.stepSeconds(0.3);
+    ASSERT_TRUE(m_Driver.tap("button_cfm"));
+    EXPECT_EQ(m_Driver.awaitRequest(kQuestPath), "lang=0&uid=1001&mode=2&uhp=90");
+    m_Driver.settle();
+    m_Driver.stepSeconds(0.4);
+    EXPECT_EQ(hunt(), nullptr);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionList);
+}
+
+TEST_F(CHuntingTest, RevivalRestartsTheLostFightWithTheOpponentsHp)
+{
+    CGameQuest* quest = openHunt({{100, 120, 80, 0, 0}, {0, 120, 100, 0, 2}});
+    ASSERT_NE(quest, nullptr);
+    ASSERT_TRUE(m_Driver.tap("button_attack"));
+    ASSERT_TRUE(m_Driver.stepUntil([this] { return m_Driver.isShown("hunt_failure"); }, 300));
+    EXPECT_TRUE(m_Driver.isShown("button_revival"));
+
+    ASSERT_TRUE(m_Driver.tap("button_revival"));
+    m_Driver.stepSeconds(0.3);
+    ASSERT_NE(window(CGameQuest::kRevivalWindowTag), nullptr);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionRevival);
+    m_Driver.server().setReply(kQuestPath, "mode=3",
+                               CLoopbackReply::ok(fightReply(0, 1, {{100, 0, 120, 0, 1}}, 1)));
+    ASSERT_TRUE(m_Driver.tap("button_cfm"));
+    EXPECT_EQ(m_Driver.awaitRequest(kQuestPath), "lang=0&uid=1001&mode=3&area=0&title=0&fidx=0&tidx=77&thp=120");
+    m_Driver.settle();
+    EXPECT_FALSE(m_Driver.isShown("hunt_failure"));
+    EXPECT_EQ(m_Main->m_UserInfo->hp, 100);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionHunt);
+    m_Driver.stepSeconds(1.1);
+    EXPECT_TRUE(m_Driver.isShown("button_attack"));
+}
+
+TEST_F(CHuntingTest, ItemBoxAddsItsGoldAndAsksForTheNextFight)
+{
+    CGameQuest* quest = openHunt({{100, 150, 50, 0, 0}, {100, 0, 150, 0, 1}}, 3);
+    ASSERT_NE(quest, nullptr);
+    m_Main->m_UserInfo->gold = CUserInfo::kGoldCap - 9;
+    quest->m_isItemBoxTurn = true;
+    m_Driver.server().setReply(kQuestPath, "mode=6",
+                               CLoopbackReply::ok("<result itembox_type=\"0\" itembox_count=\"500\"/>"));
+    m_Driver.server().setReply(kQuestPath, "mode=1", CLoopbackReply::ok(fightReply(2, 3, {{100, 0, 200, 0, 1}})));
+    m_Manager->RequestQuestSaveItemBox(0, 0);
+    EXPECT_EQ(m_Driver.awaitRequest(kQuestPath), "lang=0&uid=1001&mode=6&area=0&title=0");
+    m_Driver.settle();
+    EXPECT_NE(hunt()->getChildByTag(CGameQuest::kItemBoxTag), nullptr);
+    EXPECT_EQ(label(hunt(), "nphp_num"), "-/-");
+    EXPECT_EQ(m_Driver.awaitRequest(kQuestPath, 20), "lang=0&uid=1001&mode=1&area=0&title=0&fidx=1");
+    EXPECT_EQ(m_Main->m_UserInfo->gold, CUserInfo::kGoldCap) << "the box's gold stops at the cap";
+    EXPECT_FALSE(quest->m_isItemBoxTurn);
+    EXPECT_EQ(hunt()->getChildByTag(CGameQuest::kItemBoxTag), nullptr);
+}
+
+TEST_F(CHuntingTest, CaptureOfferTriesTheNormalCapture)
+{
+    srand48(1);
+    CGameQuest* quest = openList(listReply(0, 1, 0, {questRow(0, 0, 0, 1, 100), questRow(1, 1, 0)}));
+    ASSERT_NE(quest, nullptr);
+    m_Driver.server().setReply(kQuestPath, "mode=1", CLoopbackReply::ok(fightReply(0, 1, {{100, 0, 200, 0, 1}})));
+    setFit();
+    ASSERT_TRUE(m_Driver.tap("button_hunt"));
+    m_Driver.awaitRequest(kQuestPath);
+    m_Driver.settle();
+    m_Driver.stepSeconds(0.3);
+    ASSERT_TRUE(m_Driver.tap("button_attack"));
+    ASSERT_TRUE(m_Driver.stepUntil([this] { return window(CGameQuest::kCaptureWindowTag) != nullptr; }, 300));
+    m_Driver.stepSeconds(0.3);
+    CTouchGroup* offer = window(CGameQuest::kCaptureWindowTag);
+    EXPECT_EQ(label(offer, "nnper_num"), "40%");
+    EXPECT_FALSE(m_Driver.isShown("button_wclose"));
+
+    // Too few gems for the sure capture: refused on the spot.
+    m_Main->m_UserInfo->gem = 1;
+    ASSERT_TRUE(m_Driver.tap("button_kkg"));
+    EXPECT_NE(window(CGameQuest::kCaptureWindowTag), nullptr);
+
+    m_Driver.server().setReply(kQuestPath, "mode=4",
+                               CLoopbackReply::ok("<result hp=\"100\" gold=\"1000\" capture_idx=\"1\""
+                                                  " reward_gold=\"10\"/>"));
+    ASSERT_TRUE(m_Driver.tap("button_nng"));
+    const std::string query = m_Driver.awaitRequest(kQuestPath);
+    EXPECT_NE(query.find("mode=4&area=0&title=0&isdm=1&issm=0"), std::string::npos) << query;
+    m_Driver.settle();
+    EXPECT_NE(window(CGameQuest::kCaptureAnimationTag), nullptr);
+    ASSERT_TRUE(m_Driver.stepUntil([this] { return window(CGameQuest::kMonsterInfoWindowTag) != nullptr; }, 200));
+    m_Driver.stepSeconds(0.3);
+    EXPECT_EQ(label(window(CGameQuest::kMonsterInfoWindowTag), "mix_txt"), "t27");
+    m_Driver.back();
+    m_Driver.stepSeconds(0.3);
+    EXPECT_NE(window(CGameQuest::kCompleteWindowTag), nullptr) << "the captured monster leads to the completion";
+    EXPECT_TRUE(quest->m_isCaptured);
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+#include "CFilesTestHelpers.h"
+
+#include "platform/files/CFileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using vcfilestest::CTempDir;
+
+namespace {
+
+class CFileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_OldRoot = utils()->getAssetsRoot();
+        m_OldDocuments = utils()->getDocumentsPath();
+        std::filesystem::create_directories(m_Box.file("assets/uieditor"));
+        m_Root = m_Box.file("assets");
+        utils()->setAssetsRoot(m_Root);
+        ASSERT_TRUE(vcfilestest::writeText(m_Root + "/uieditor/title.json", "{\"widgetTree\":{}}"));
+        ASSERT_TRUE(vcfilestest::writeText(m_Box.file("secret.txt"), "outside"));
+    }
+    void TearDown() override
+    {
+        utils()->setAssetsRoot(m_OldRoot);
+        utils()->setDocumentsPath(m_OldDocuments);
+    }
+
+    static CFileUtils* utils() { return CFileUtils::getInstance(); }
+
+    CTempDir m_Box; // holds the assets folder and a file beside it
+    std::string m_Root;
+    std::string m_OldRoot;
+    std::string m_OldDocuments;
+};
+
+} // namespace
+
+TEST(CFileUtilsDefaults, AssetsRootIsTheRepositoryAssets)
+{
+    EXPECT_EQ(CFileUtils::getInstance()->getAssetsRoot(), std::filesystem::path(VC_ASSETS_DIR).lexically_normal().string());
+}
+
+TEST_F(CFileUtilsTest, AssetNamesResolveUnderTheRoot)
+{
+    EXPECT_EQ(utils()->fullPathForFilename("uieditor/title.json"), m_Root + "/uieditor/title.json");
+    EXPECT_EQ(utils()->fullPathForFilename("./uieditor//title.json"), m_Root + "/uieditor/title.json");
+    EXPECT_EQ(utils()->fullPathForFilename("img/../uieditor/title.json"), m_Root + "/uieditor/title.json");
+    EXPECT_TRUE(utils()->isFileExist("uieditor/title.json"));
+    EXPECT_FALSE(utils()->isFileExist("uieditor/none.json"));
+    EXPECT_FALSE(utils()->isFileExist("uieditor")); // a folder is no file
+    EXPECT_EQ(utils()->getStringFromFile("uieditor/title.json"), "{\"widgetTree\":{}}");
+
+    std::vector<uint8_t> data{1, 2, 3};
+    EXPECT_FALSE(utils()->getFileData("uieditor/none.json", data));
+    EXPECT_TRUE(data.empty());
+    EXPECT_EQ(utils()->getStringFromFile("uieditor/none.json"), "");
+    EXPECT_EQ(utils()->fullPathForFilename(""), "");
+}
+
+TEST_F(CFileUtilsTest, AbsolutePathsPassThrough)
+{
+    const std::string secret = m_Box.file("secret.txt");
+    EXPECT_EQ(utils()->fullPathForFilename(secret), secret);
+    EXPECT_TRUE(utils()->isFileExist(secret));
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(utils()->getFileData(secret, data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), "outside");
+}
+
+TEST_F(CFileUtilsTest, NamesLeavingTheRootAreRefused)
+{
+    for (const char* name : {"../secret.txt", "uieditor/../../secret.txt", "./../secret.txt", "..", "a/b/../../../secret.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = utils()->fullPathForFilename(name);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_FALSE(utils()->isFileExist(name));
+        std::vector<uint8_t> data;
+        EXPECT_FALSE(utils()->getFileData(name, data));
+        EXPECT_EQ(utils()->getStringFromFile(name), "");
+    }
+}
+
+TEST_F(CFileUtilsTest, FoldersAreKeptInOneForm)
+{
+    utils()->setDocumentsPath("/tmp/docs");
+    EXPECT_EQ(utils()->getDocumentsPath(), "/tmp/docs/");
+    utils()->setDocumentsPath("/tmp/docs/");
+    EXPECT_EQ(utils()->getDocumentsPath(), "/tmp/docs/");
+
+    utils()->setAssetsRoot(m_Root + "///");
+    EXPECT_EQ(utils()->getAssetsRoot(), m_Root);
+    EXPECT_TRUE(utils()->isFileExist("uieditor/title.json"));
+
+    // A relative root is taken from the working directory once.
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof(cwd)), nullptr);
+    ASSERT_EQ(::chdir(m_Box.path().c_str()), 0);
+    utils()->setAssetsRoot("assets");
+    ASSERT_EQ(::chdir(cwd), 0);
+    EXPECT_EQ(utils()->getAssetsRoot(), m_Box.path() + "/assets");
+    EXPECT_TRUE(utils()->isFileExist("uieditor/title.json"));
+}
