@@ -320,7 +320,7 @@ void CNetworkManager::CallbackQuestDoGetInfo(CHttpClient* /*client*/, CHttpRespo
     if (!main) {
         return;
     }
-    tinyxml2::XMLDocument* document = getXMLDocument(response, true, false);
+    tinyxml2::XMLDocument* document = getXMLDocument(response, true, false).release();
     if (!document) {
         return;
     }

@@ -5,9 +5,10 @@
 
 #include <cmath>
 
-CDragList* CDragList::create(const CSize& viewSize, CNode* container)
+CDragList* CDragList::create(const CSize& viewSize, CNode* container, float band)
 {
     CDragList* list = new CDragList();
+    list->m_Band = band;
     if (!list->init(viewSize, container)) {
         delete list;
         return nullptr;
@@ -27,7 +28,7 @@ void CDragList::beginTouch(const CPoint& point)
     m_DragStart = point;
     m_isDragging = false;
     m_isDragBlocked = false;
-    if (point.y < kBlockedBelow || point.y > height - kBlockedFromTop) {
+    if (point.y < kBlockedBelow || point.y > height - m_Band) {
         m_isDragging = true;
         m_isDragBlocked = true;
         m_DragPoint = point;

@@ -4,8 +4,10 @@
 // clan-revenge lists, boss screens, profiles): the rows' own buttons take
 // the touch, and the list moves only through this rule, never by itself.
 //
-//   - a touch that starts below y 112 or above window height - 259 (under
-//     the bottom bar or the top bar) neither presses nor scrolls;
+//   - a touch that starts below y 112 or above window height - band (under
+//     the bottom bar or the top bar; the band is 259 on most screens, 320
+//     and 397 where a screen's own header sits above its list) neither
+//     presses nor scrolls;
 //   - a vertical move of more than 20 points from the start turns the touch
 //     into a drag: from then on the list follows the finger's y;
 //   - when a drag ends (or is cancelled) the list is put back inside its
@@ -23,7 +25,7 @@ public:
     static constexpr float kBlockedFromTop = 259;
     static constexpr float kDragThreshold = 20;
 
-    static CDragList* create(const CSize& viewSize, CNode* container = nullptr);
+    static CDragList* create(const CSize& viewSize, CNode* container = nullptr, float band = kBlockedFromTop);
 
     // The list never takes a touch of its own.
     bool onTouchBegan(CTouch* touch) override;
@@ -42,6 +44,8 @@ public:
     // The offset put back inside the list's range.
     CPoint getSnappedOffset() const;
 
+    // The height under the window's top edge where no touch takes the list.
+    float m_Band = kBlockedFromTop;
     bool m_isDragging = false;
     bool m_isDragBlocked = false;
     CPoint m_DragStart;

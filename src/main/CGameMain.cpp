@@ -464,22 +464,20 @@ float CGameMain::getListHeight(const CScreenOpening& opening, int rows) const
     return std::max(content, getContentHostHeight() - 103);
 }
 
-tinyxml2::XMLDocument* CGameMain::beginScreenReply(CHttpResponse* response, tinyxml2::XMLElement** root)
+CReply CGameMain::beginScreenReply(CHttpResponse* response)
 {
-    *root = nullptr;
     CGameApp* app = CGameApp::getInstance();
     if (!app || !app->m_NetworkManager) {
         setLoading(false);
-        return nullptr;
+        return CReply();
     }
-    tinyxml2::XMLDocument* document = app->m_NetworkManager->getReplyDocument(response, root);
-    if (document && (!m_ContentHost || !*root)) {
+    CReply reply = app->m_NetworkManager->getReply(response);
+    if (reply && !m_ContentHost) {
         // No frame to show a screen in.
-        delete document;
         setLoading(false);
-        return nullptr;
+        return CReply();
     }
-    return document;
+    return reply;
 }
 
 std::vector<const char*> CGameMain::readScreenTexts(const tinyxml2::XMLElement* root, int count)
@@ -547,9 +545,8 @@ void CGameMain::sizeScreenList(CScrollView* listView, CNode* listContainer, floa
     }
 }
 
-void CGameMain::finishScreenReply(tinyxml2::XMLDocument* document, int tab)
+void CGameMain::finishScreenReply(int tab)
 {
-    delete document;
     setLoading(false);
     m_SectionTab = tab;
     if (auto* navigator = dynamic_cast<CFrameNavigator*>(m_FrameNavigator)) {

@@ -13,6 +13,7 @@
 // (one-time messages), CGameMainAttendance.cpp (the attendance window and the
 // tutorial's resumption).
 
+#include "main/CGameScreen.h"
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "platform/scene/CLayer.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -622,10 +624,10 @@ private:
     static CGameMain* s_Instance;
 
     // Screen opening, the steps around the screen's own calls.
-    tinyxml2::XMLDocument* beginScreenReply(CHttpResponse* response, tinyxml2::XMLElement** root);
+    CReply beginScreenReply(CHttpResponse* response);
     static std::vector<const char*> readScreenTexts(const tinyxml2::XMLElement* root, int count);
     void sizeScreenList(CScrollView* listView, CNode* listContainer, float listHeight);
-    void finishScreenReply(tinyxml2::XMLDocument* document, int tab);
+    void finishScreenReply(int tab);
     void watchNode(CNode* node, std::function<void()> onLeave);
 
     // The box and its dim go, the run position and the touches come back
@@ -661,18 +663,17 @@ void CGameMain::watchSlot(T* screen, T*& slot)
 template <typename T, typename Fill>
 T* CGameMain::openScreen(CHttpResponse* response, T*& slot, const CScreenOpening& opening, Fill&& fill)
 {
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = beginScreenReply(response, &root);
-    if (!document) {
+    CReply reply = beginScreenReply(response);
+    if (!reply) {
         return nullptr;
     }
+    tinyxml2::XMLElement* root = reply.m_Root;
     const int rows = opening.m_RowCount ? std::max(0, opening.m_RowCount(root)) : 0;
     const float listHeight = getListHeight(opening, rows);
-    std::vector<const char*> texts = readScreenTexts(root, opening.m_TextCount);
 
     T* screen = T::create();
     if (!screen) {
-        finishScreenReply(document, opening.m_Tab);
+        finishScreenReply(opening.m_Tab);
         return nullptr;
     }
     slot = screen;
@@ -682,17 +683,27 @@ T* CGameMain::openScreen(CHttpResponse* response, T*& slot, const CScreenOpening
         // No host took it: it goes at the end of the frame, and so does its
         // place in the slot.
         slot = nullptr;
-        finishScreenReply(document, opening.m_Tab);
+        finishScreenReply(opening.m_Tab);
         return nullptr;
     }
 
-    screen->setUiText(texts.data());
-    screen->setDisplayFrame();
-    sizeScreenList(screen->m_ListView, screen->m_ListContainer, listHeight);
+    if constexpr (std::is_base_of_v<CGameScreen, T>) {
+        CServerTexts texts;
+        texts.read(root, opening.m_TextCount);
+        screen->setUiText(texts);
+        screen->setDisplayFrame();
+        sizeScreenList(screen->getListView(), screen->getListContainer(), listHeight);
+    } else {
+        std::vector<const char*> texts = readScreenTexts(root, opening.m_TextCount);
+        screen->setUiText(texts.data());
+        screen->setDisplayFrame();
+        sizeScreenList(screen->m_ListView, screen->m_ListContainer, listHeight);
+    }
 
     if (fill(screen, root)) {
         updateFrameUserInfo();
     }
-    finishScreenReply(document, opening.m_Tab);
+    reply = CReply();
+    finishScreenReply(opening.m_Tab);
     return screen;
 }

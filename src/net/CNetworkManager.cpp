@@ -180,63 +180,104 @@ void CNetworkManager::sendRequest(CHttpRequest* request)
     client->send(request);
 }
 
-tinyxml2::XMLDocument* CNetworkManager::getXMLDocument(CHttpResponse* response, bool show, bool /*unused*/)
+std::unique_ptr<tinyxml2::XMLDocument> CNetworkManager::readDocument(CHttpResponse* response, std::string* detail)
 {
-    std::string detail;
-    tinyxml2::XMLDocument* doc = nullptr;
+    std::unique_ptr<tinyxml2::XMLDocument> doc;
     if (!response || !response->isSucceed()) {
-        detail = "request response failed.";
+        *detail = "request response failed.";
     } else if (response->getResponseCode() != 200) {
-        detail = "status codes : " + std::to_string(response->getResponseCode());
+        *detail = "status codes : " + std::to_string(response->getResponseCode());
     } else {
         const std::vector<char>* body = response->getResponseData();
-        doc = body->empty() ? nullptr : CUtility::ReadServerXML(body->data(), body->size());
+        if (!body->empty()) {
+            doc.reset(CUtility::ReadServerXML(body->data(), body->size()));
+        }
         if (!doc) {
-            detail = "XML Parsing Failed.";
+            *detail = "XML Parsing Failed.";
         }
     }
+    return doc;
+}
+
+std::unique_ptr<tinyxml2::XMLDocument> CNetworkManager::getXMLDocument(CHttpResponse* response, bool show,
+                                                                      bool /*unused*/)
+{
+    std::string detail;
+    std::unique_ptr<tinyxml2::XMLDocument> doc = readDocument(response, &detail);
     if (!doc && show) {
         showReplyError(getNetworkErrorText(currentLanguage(), detail.c_str()).c_str(), kErrorCodeNetwork);
     }
     return doc;
 }
 
+CReply CNetworkManager::getReply(CHttpResponse* response, CReply::EPolicy policy)
+{
+    CReply reply;
+    const bool show = policy == CReply::EPolicy::ShowError;
+    reply.m_Code = kErrorCodeNetwork;
+    std::string detail;
+    reply.m_Document = readDocument(response, &detail);
+    if (!reply.m_Document) {
+        reply.m_Failure = CReply::EFailure::Transport;
+        reply.m_Message = getNetworkErrorText(currentLanguage(), detail.c_str());
+        if (show) {
+            showReplyError(reply.m_Message.c_str(), reply.m_Code);
+        }
+        return reply;
+    }
+    reply.m_Root = reply.m_Document->RootElement();
+    if (!reply.m_Root) {
+        reply.m_Failure = CReply::EFailure::NoRoot;
+        reply.m_Message = getNetworkErrorText(currentLanguage(), "can't find XML root element.");
+    } else if (const tinyxml2::XMLElement* error = reply.m_Root->FirstChildElement("error"); !error) {
+        // Only the first `error` element counts.
+        reply.m_Failure = CReply::EFailure::NoResultCode;
+        reply.m_Message = "can't find XML result code.";
+    } else if (int code = CReplyReader::intAttribute(error, "code"); code != 0) {
+        reply.m_Failure = CReply::EFailure::ServerCode;
+        reply.m_Code = code;
+        // Copied: the box shows it as a plain text after the document went.
+        reply.m_Message = CReplyReader::textAttribute(error, "message");
+    } else {
+        reply.m_Failure = CReply::EFailure::None;
+        reply.m_Code = 0;
+        return reply;
+    }
+    if (show) {
+        showReplyError(reply.m_Message.c_str(), reply.m_Code);
+    }
+    return reply;
+}
+
+std::string CNetworkManager::makeQuery(const char* format, ...)
+{
+    std::string query = "lang=" + std::to_string(currentLanguage()) + "&uid=" + std::to_string(m_Uid);
+    if (!format || !*format) {
+        return query;
+    }
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (length > 0) {
+        std::string rest(static_cast<size_t>(length), '\0');
+        vsnprintf(rest.data(), rest.size() + 1, format, again);
+        query += '&';
+        query += rest;
+    }
+    va_end(again);
+    return query;
+}
+
 tinyxml2::XMLDocument* CNetworkManager::getReplyDocument(CHttpResponse* response, tinyxml2::XMLElement** rootOut)
 {
+    CReply reply = getReply(response);
     if (rootOut) {
-        *rootOut = nullptr;
+        *rootOut = reply ? reply.m_Root : nullptr;
     }
-    tinyxml2::XMLDocument* doc = getXMLDocument(response, true, false);
-    if (!doc) {
-        return nullptr;
-    }
-    tinyxml2::XMLElement* root = doc->RootElement();
-    if (!root) {
-        delete doc;
-        showReplyError(getNetworkErrorText(currentLanguage(), "can't find XML root element.").c_str(),
-                       kErrorCodeNetwork);
-        return nullptr;
-    }
-    // Only the first `error` element counts.
-    const tinyxml2::XMLElement* error = root->FirstChildElement("error");
-    if (!error) {
-        delete doc;
-        showReplyError("can't find XML result code.", kErrorCodeNetwork);
-        return nullptr;
-    }
-    int code = CReplyReader::intAttribute(error, "code");
-    if (code != 0) {
-        // The server's message goes to the box as a plain text; copy it out
-        // of the document before the document goes.
-        std::string message = CReplyReader::textAttribute(error, "message");
-        delete doc;
-        showReplyError(message.c_str(), code);
-        return nullptr;
-    }
-    if (rootOut) {
-        *rootOut = root;
-    }
-    return doc;
+    return reply ? reply.release().release() : nullptr;
 }
 
 // A new[] copy of a reply text (null stays null).

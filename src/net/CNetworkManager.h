@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/CReply.h"
 #include "platform/net/CHttpClient.h"
 #include "platform/net/CHttpRequest.h"
 #include "platform/net/CHttpResponse.h"
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace tinyxml2 {
@@ -109,20 +111,23 @@ public:
     }
 
     // Checks a response (an answer, HTTP 200, an envelope that deciphers and
-    // parses) and returns the real reply document, which the caller deletes.
-    // Null on the first failing check; with `show` the loading layer is hidden
-    // and the network error (with the failure's detail) opens in the error
-    // box with code 0x8000 first. The third switch has no effect.
-    tinyxml2::XMLDocument* getXMLDocument(CHttpResponse* response, bool show, bool unused);
+    // parses) and returns the real reply document. Null on the first failing
+    // check; with `show` the loading layer is hidden and the network error
+    // (with the failure's detail) opens in the error box with code 0x8000
+    // first. The third switch has no effect.
+    std::unique_ptr<tinyxml2::XMLDocument> getXMLDocument(CHttpResponse* response, bool show, bool unused);
 
-    // The common reply check every reply handler starts with: the document
-    // from `getXMLDocument(response, true, false)`, then its root, then its
-    // first `error` child, whose `code` must be 0. On success returns the
-    // document (the caller reads the payload, deletes it and hides the
-    // loading layer); on any failure the loading layer is hidden, the error
-    // box shows what went wrong (the server's own message and code for a
-    // non-zero code) and null is returned. `root` (when not null) receives
-    // the document's root element.
+    // The common reply check every reply handler starts with (see CReply):
+    // the document, its root, its first `error` child with `code` 0. A
+    // failure does what `policy` says.
+    CReply getReply(CHttpResponse* response, CReply::EPolicy policy = CReply::EPolicy::ShowError);
+
+    // A query of this player: "lang=%d&uid=%d", then "&" and `format`
+    // filled, when `format` is not empty.
+    std::string makeQuery(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Legacy form of getReply for handlers not yet on CReply: the document
+    // the caller deletes, or null.
     tinyxml2::XMLDocument* getReplyDocument(CHttpResponse* response, tinyxml2::XMLElement** root = nullptr);
 
     // The network-error text of `language` (0..14) filled with `detail`.
@@ -400,6 +405,8 @@ public:
     static int currentLanguage();
 
 private:
+    // The document of a response, or null with what failed in `detail`.
+    static std::unique_ptr<tinyxml2::XMLDocument> readDocument(CHttpResponse* response, std::string* detail);
     // printf into a text of any length (queries carrying long device texts).
     static std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
     CHttpRequest* newGameServerRequest(const char* path, const char* query, const char* tag, bool stamp);
@@ -430,6 +437,11 @@ private:
     // the send.
     void sendScreenRequest(const char* path, const char* query,
                            void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*));
+    void sendScreenRequest(const char* path, const std::string& query,
+                           void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*))
+    {
+        sendScreenRequest(path, query.c_str(), handler);
+    }
 
     // The loading scene's callbackLogin / callbackUserAbilityValue (the
     // record goes to the scene, or is freed when there is none).

@@ -45,7 +45,7 @@ void CNetworkManager::CallbackEventNotice(CHttpClient* /*client*/, CHttpResponse
     // Lists of an earlier reply go first, whatever this one holds.
     main->unloadEventNoticeMem();
 
-    tinyxml2::XMLDocument* document = getXMLDocument(response, true, false);
+    tinyxml2::XMLDocument* document = getXMLDocument(response, true, false).release();
     if (!document) {
         return;
     }

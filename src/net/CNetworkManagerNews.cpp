@@ -95,7 +95,7 @@ void CNetworkManager::RequestNewsCheckNew()
 void CNetworkManager::CallbackNewsCheckNew(CHttpClient* /*client*/, CHttpResponse* response)
 {
     // Silent on every failure, and then no further poll is scheduled.
-    tinyxml2::XMLDocument* doc = getXMLDocument(response, false, false);
+    tinyxml2::XMLDocument* doc = getXMLDocument(response, false, false).release();
     if (!doc) {
         return;
     }

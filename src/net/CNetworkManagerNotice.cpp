@@ -37,7 +37,7 @@ void CNetworkManager::CallbackNotice(CHttpClient* /*client*/, CHttpResponse* res
     }
     title->unloadNoticeMem();
 
-    tinyxml2::XMLDocument* doc = getXMLDocument(response, false, false);
+    tinyxml2::XMLDocument* doc = getXMLDocument(response, false, false).release();
     const tinyxml2::XMLElement* root = doc ? doc->RootElement() : nullptr;
     if (root) {
         int count = CReplyReader::intText(CReplyReader::firstChild(root, "notice_count"));

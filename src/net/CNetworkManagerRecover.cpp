@@ -33,7 +33,7 @@ void CNetworkManager::CallbackRecover(CHttpClient* /*client*/, CHttpResponse* re
     if (!main) {
         return;
     }
-    tinyxml2::XMLDocument* document = getXMLDocument(response, true, false);
+    tinyxml2::XMLDocument* document = getXMLDocument(response, true, false).release();
     if (!document) {
         return;
     }
