@@ -273,7 +273,7 @@ public:
 
     // The monster the server offers: `texts` are the reply's ten texts (null
     // where missing); "again" is offered while draws are left.
-    void setWindowMissionUniqueRoulette(const char** texts, int dbIdx, int midx, const char* name,
+    void setWindowMissionUniqueRoulette(const CServerTexts& texts, int dbIdx, int midx, const char* name,
                                         const char* comment, const char* nameAdd0, const char* nameAdd1, int attack,
                                         int defense, int skillType, int skillValue, const char* skillNameShort,
                                         const char* skillNameLong);
@@ -283,7 +283,7 @@ public:
     void cbCloseMissionUniqueRoulette(CNode* node, void* data);
 
     // The nickname window with the reply's ten texts (null where missing).
-    void setWindowMissionSetNick(const char** texts);
+    void setWindowMissionSetNick(const CServerTexts& texts);
     // The end of the pop-in: the text input goes into "empty_button".
     void cbOpenSetNick(CNode* node, void* data);
     // "button_cfm": the trimmed name without tag characters; empty or longer

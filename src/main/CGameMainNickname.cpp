@@ -30,12 +30,6 @@ CPopupSpec nicknameSpec(const CGameMain* main)
             position,        false,           position};
 }
 
-const char* textAt(const char** texts, int index)
-{
-    const char* text = texts && index >= 0 && index < kNicknameTextCount ? texts[index] : nullptr;
-    return text ? text : "";
-}
-
 CInputLabelTTF* nicknameInput(CTouchGroup* window)
 {
     CWidget* holder = window ? window->getWidgetByName("empty_button") : nullptr;
@@ -54,7 +48,7 @@ std::string refusalText(CTouchGroup* window, int tag)
 
 } // namespace
 
-void CGameMain::setWindowMissionSetNick(const char** texts)
+void CGameMain::setWindowMissionSetNick(const CServerTexts& texts)
 {
     if (CPopupWindow::getWindow(kNicknameWindowTag)) {
         CPopupWindow::remove(nicknameSpec(this));
@@ -68,10 +62,10 @@ void CGameMain::setWindowMissionSetNick(const char** texts)
         return;
     }
     m_isPopupConfirmed = false;
-    CPopupWindow::setLabel(window, "name1", textAt(texts, 5));
-    CPopupWindow::setLabel(window, "name2", textAt(texts, 5));
-    CPopupWindow::setLabel(window, "confm_txt", textAt(texts, 6));
-    CPopupWindow::setLabel(window, "cfm_txt", textAt(texts, 7));
+    CPopupWindow::setLabel(window, "name1", texts.get(5));
+    CPopupWindow::setLabel(window, "name2", texts.get(5));
+    CPopupWindow::setLabel(window, "confm_txt", texts.get(6));
+    CPopupWindow::setLabel(window, "cfm_txt", texts.get(7));
     if (CWidget* close = window->getWidgetByName("close_button")) {
         close->setVisible(false);
     }
@@ -79,7 +73,7 @@ void CGameMain::setWindowMissionSetNick(const char** texts)
 
     const int tags[] = {kNicknameEmptyTextTag, kNicknameLongTextTag};
     for (int i = 0; i < 2; ++i) {
-        if (CLabelTTF* label = CLabelTTF::create(textAt(texts, 8 + i), "unknown", 10)) {
+        if (CLabelTTF* label = CLabelTTF::create(texts.get(8 + i), "unknown", 10)) {
             label->setOpacity(0);
             label->setVisible(false);
             window->addChild(label, 0, tags[i]);

@@ -39,12 +39,6 @@ CNetworkManager* network()
     return app ? app->m_NetworkManager : nullptr;
 }
 
-const char* textAt(const char** texts, int index)
-{
-    const char* text = texts && index >= 0 && index < kRouletteTextCount ? texts[index] : nullptr;
-    return text ? text : "";
-}
-
 const char* orEmpty(const char* text)
 {
     return text ? text : "";
@@ -99,7 +93,7 @@ void setRouletteComment(CTouchGroup* window, const char* comment)
 
 } // namespace
 
-void CGameMain::setWindowMissionUniqueRoulette(const char** texts, int dbIdx, int midx, const char* name,
+void CGameMain::setWindowMissionUniqueRoulette(const CServerTexts& texts, int dbIdx, int midx, const char* name,
                                                const char* comment, const char* nameAdd0, const char* nameAdd1,
                                                int attack, int defense, int skillType, int skillValue,
                                                const char* skillNameShort, const char* skillNameLong)
@@ -126,10 +120,10 @@ void CGameMain::setWindowMissionUniqueRoulette(const char** texts, int dbIdx, in
         setShown(window, "button_again", false);
     }
 
-    CPopupWindow::setLabel(window, "chance_txt", textAt(texts, 1));
-    CPopupWindow::setLabel(window, "chance_num", CUtility::formatServerText(textAt(texts, 2), m_RouletteRetries));
-    CPopupWindow::setLabel(window, "this_txt", textAt(texts, 3));
-    CPopupWindow::setLabel(window, "again_txt", textAt(texts, 4));
+    CPopupWindow::setLabel(window, "chance_txt", texts.get(1));
+    CPopupWindow::setLabel(window, "chance_num", CUtility::formatServerText(texts.get(2), m_RouletteRetries));
+    CPopupWindow::setLabel(window, "this_txt", texts.get(3));
+    CPopupWindow::setLabel(window, "again_txt", texts.get(4));
 
     char title[256];
     if (skillType < 1) {

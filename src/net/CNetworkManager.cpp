@@ -180,12 +180,13 @@ void CNetworkManager::sendRequest(CHttpRequest* request)
     client->send(request);
 }
 
-std::unique_ptr<tinyxml2::XMLDocument> CNetworkManager::readDocument(CHttpResponse* response, std::string* detail)
+std::unique_ptr<tinyxml2::XMLDocument> CNetworkManager::readDocument(CHttpResponse* response, std::string* detail,
+                                                                    bool anyStatus)
 {
     std::unique_ptr<tinyxml2::XMLDocument> doc;
-    if (!response || !response->isSucceed()) {
+    if (!response || (!anyStatus && !response->isSucceed())) {
         *detail = "request response failed.";
-    } else if (response->getResponseCode() != 200) {
+    } else if (!anyStatus && response->getResponseCode() != 200) {
         *detail = "status codes : " + std::to_string(response->getResponseCode());
     } else {
         const std::vector<char>* body = response->getResponseData();
@@ -210,13 +211,13 @@ std::unique_ptr<tinyxml2::XMLDocument> CNetworkManager::getXMLDocument(CHttpResp
     return doc;
 }
 
-CReply CNetworkManager::getReply(CHttpResponse* response, CReply::EPolicy policy)
+CReply CNetworkManager::getReply(CHttpResponse* response, CReply::EPolicy policy, CReply::ECheck check)
 {
     CReply reply;
     const bool show = policy == CReply::EPolicy::ShowError;
     reply.m_Code = kErrorCodeNetwork;
     std::string detail;
-    reply.m_Document = readDocument(response, &detail);
+    reply.m_Document = readDocument(response, &detail, check == CReply::ECheck::AnyStatus);
     if (!reply.m_Document) {
         reply.m_Failure = CReply::EFailure::Transport;
         reply.m_Message = getNetworkErrorText(currentLanguage(), detail.c_str());
@@ -229,6 +230,10 @@ CReply CNetworkManager::getReply(CHttpResponse* response, CReply::EPolicy policy
     if (!reply.m_Root) {
         reply.m_Failure = CReply::EFailure::NoRoot;
         reply.m_Message = getNetworkErrorText(currentLanguage(), "can't find XML root element.");
+    } else if (check != CReply::ECheck::ResultCode) {
+        reply.m_Failure = CReply::EFailure::None;
+        reply.m_Code = 0;
+        return reply;
     } else if (const tinyxml2::XMLElement* error = reply.m_Root->FirstChildElement("error"); !error) {
         // Only the first `error` element counts.
         reply.m_Failure = CReply::EFailure::NoResultCode;

@@ -120,7 +120,8 @@ public:
     // The common reply check every reply handler starts with (see CReply):
     // the document, its root, its first `error` child with `code` 0. A
     // failure does what `policy` says.
-    CReply getReply(CHttpResponse* response, CReply::EPolicy policy = CReply::EPolicy::ShowError);
+    CReply getReply(CHttpResponse* response, CReply::EPolicy policy = CReply::EPolicy::ShowError,
+                    CReply::ECheck check = CReply::ECheck::ResultCode);
 
     // A query of this player: "lang=%d&uid=%d", then "&" and `format`
     // filled, when `format` is not empty.
@@ -406,7 +407,8 @@ public:
 
 private:
     // The document of a response, or null with what failed in `detail`.
-    static std::unique_ptr<tinyxml2::XMLDocument> readDocument(CHttpResponse* response, std::string* detail);
+    static std::unique_ptr<tinyxml2::XMLDocument> readDocument(CHttpResponse* response, std::string* detail,
+                                                               bool anyStatus = false);
     // printf into a text of any length (queries carrying long device texts).
     static std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
     CHttpRequest* newGameServerRequest(const char* path, const char* query, const char* tag, bool stamp);
@@ -461,5 +463,4 @@ private:
     // The status bar's redraw after a status reply (it arrives with the bar).
     void refreshStatusBar(bool withValues);
     void sendUserAbilityValue(int language, void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*));
-    tinyxml2::XMLDocument* getStatusDocument(CHttpResponse* response);
 };

@@ -28,23 +28,22 @@ void CNetworkManager::RequestAttendanceList()
     if (CGameMain* main = CGameMain::getInstance()) {
         main->setLoading(true);
     }
-    const std::string query = formatText("lang=%d&uid=%d&mode=5", currentLanguage(), m_Uid);
+    const std::string query = makeQuery("mode=5");
     GameServerSend(kUserInfoPath, query.c_str(), nullptr, this, &CNetworkManager::CallbackAttendanceList, true);
 }
 
 void CNetworkManager::CallbackAttendanceList(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
-    if (!document) {
+    CReply reply = getReply(response);
+    if (!reply) {
         return;
     }
+    tinyxml2::XMLElement* root = reply.m_Root;
     // The main scene that asked may have been replaced meanwhile: then no
     // one is there to show the window.
     CGameMain* main = CGameMain::getInstance();
     CGameApp* app = CGameApp::getInstance();
     if (!main || !app || app->m_GameScene != CGameApp::kSceneMain) {
-        delete document;
         return;
     }
 
@@ -87,7 +86,6 @@ void CNetworkManager::CallbackAttendanceList(CHttpClient* /*client*/, CHttpRespo
             hasComment1 = true;
         }
     }
-    delete document;
     main->setLoading(false);
 
     if (main->m_AttendanceCount < 1) {

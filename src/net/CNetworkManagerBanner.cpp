@@ -45,25 +45,18 @@ void CNetworkManager::CallbackEventNotice(CHttpClient* /*client*/, CHttpResponse
     // Lists of an earlier reply go first, whatever this one holds.
     main->unloadEventNoticeMem();
 
-    tinyxml2::XMLDocument* document = getXMLDocument(response, true, false).release();
-    if (!document) {
+    // The gate's banner reply carries no result code.
+    const CReply reply = getReply(response, CReply::EPolicy::ShowError, CReply::ECheck::Root);
+    if (!reply) {
         return;
     }
-    const tinyxml2::XMLElement* root = document->RootElement();
-    if (!root) {
-        delete document;
-        main->setLoading(false);
-        main->setErrorMessage(getNetworkErrorText(currentLanguage(), "can't find XML root element.").c_str(),
-                              kErrorCodeNetwork, nullptr);
-        return;
-    }
+    const tinyxml2::XMLElement* root = reply.root();
 
     int count = CReplyReader::intText(CReplyReader::firstChild(root, "banner_count"));
     if (count > kMaxBanners) {
         count = kMaxBanners;
     }
     if (count < 1) {
-        delete document;
         main->setOneTimeMessage(main->m_UserInfo ? main->m_UserInfo->getText(kNoBannerText) : "");
         main->setLoading(false);
         return;
@@ -88,5 +81,4 @@ void CNetworkManager::CallbackEventNotice(CHttpClient* /*client*/, CHttpResponse
     }
     // The loading layer stays on while the pictures download.
     main->setWindowEventNotice();
-    delete document;
 }

@@ -37,11 +37,11 @@ void handleRefill(CNetworkManager* manager, CGameMain* main, CHttpResponse* resp
     if (!main) {
         return;
     }
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = manager->getReplyDocument(response, &root);
-    if (!document) {
+    CReply reply = manager->getReply(response);
+    if (!reply) {
         return;
     }
+    tinyxml2::XMLElement* root = reply.m_Root;
     const tinyxml2::XMLElement* result = CReplyReader::firstChild(root, "result");
     CUserInfo* info = main->m_UserInfo;
     if (result && info) {
@@ -62,7 +62,6 @@ void handleRefill(CNetworkManager* manager, CGameMain* main, CHttpResponse* resp
         main->updateFrameUserInfo();
         manager->RequestUserAbilityValueForGame();
     }
-    delete document;
     main->setLoading(false);
     const int text = paidWithGems ? kQuickChargeText[kind] : kFreeChargeText[kind];
     main->setOneTimeMessage(info ? info->getText(text) : "");
@@ -75,24 +74,21 @@ void handleRefill(CNetworkManager* manager, CGameMain* main, CHttpResponse* resp
 void CNetworkManager::RequestShopQuickChargeHP(int focus)
 {
     m_ShopFocusItem = focus;
-    char query[96];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=0", currentLanguage(), m_Uid);
+    const std::string query = makeQuery("toptab=2&mode=0");
     sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopQuickChargeHP);
 }
 
 void CNetworkManager::RequestShopQuickChargeEnergy(int focus)
 {
     m_ShopFocusItem = focus;
-    char query[96];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=1", currentLanguage(), m_Uid);
+    const std::string query = makeQuery("toptab=2&mode=1");
     sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopQuickChargeEnergy);
 }
 
 void CNetworkManager::RequestShopQuickChargePower(int focus)
 {
     m_ShopFocusItem = focus;
-    char query[96];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=2", currentLanguage(), m_Uid);
+    const std::string query = makeQuery("toptab=2&mode=2");
     sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopQuickChargePower);
 }
 
@@ -101,35 +97,27 @@ void CNetworkManager::RequestShopQuickChargePower(int focus)
 void CNetworkManager::RequestShopFreeChargeHP(int focus)
 {
     m_ShopFocusItem = focus;
-    char query[128];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=0&os=2&ad_type=UNKNOWN", currentLanguage(),
-                  m_Uid);
+    const std::string query = makeQuery("toptab=3&mode=0&os=2&ad_type=UNKNOWN");
     sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopFreeChargeHP);
 }
 
 void CNetworkManager::RequestShopFreeChargeEnergy(int focus)
 {
     m_ShopFocusItem = focus;
-    char query[128];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=1&os=2&ad_type=UNKNOWN", currentLanguage(),
-                  m_Uid);
+    const std::string query = makeQuery("toptab=3&mode=1&os=2&ad_type=UNKNOWN");
     sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopFreeChargeEnergy);
 }
 
 void CNetworkManager::RequestShopFreeChargePower(int focus)
 {
     m_ShopFocusItem = focus;
-    char query[128];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=2&os=2&ad_type=fuse", currentLanguage(),
-                  m_Uid);
+    const std::string query = makeQuery("toptab=3&mode=2&os=2&ad_type=fuse");
     sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopFreeChargePower);
 }
 
 void CNetworkManager::RequestShopFreeChargeCheck()
 {
-    char query[128];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=3&os=2&ad_type=fuse", currentLanguage(),
-                  m_Uid);
+    const std::string query = makeQuery("toptab=3&mode=3&os=2&ad_type=fuse");
     sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopFreeChargeCheck);
 }
 
@@ -167,16 +155,18 @@ void CNetworkManager::CallbackShopFreeChargePower(CHttpClient* /*client*/, CHttp
 
 void CNetworkManager::CallbackShopFreeChargeCheck(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = nullptr;
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
-    if (!document) {
+    CGameMain* main = currentMainScene();
+    if (!main) {
         return;
     }
+    CReply reply = getReply(response);
+    if (!reply) {
+        return;
+    }
+    tinyxml2::XMLElement* root = reply.m_Root;
     const tinyxml2::XMLElement* result = CReplyReader::firstChild(root, "result");
     const int perHour = CReplyReader::intAttribute(result, "cnt_hour");
     const int perDay = CReplyReader::intAttribute(result, "cnt_day");
-    delete document;
 
     CTouchGroup* window = CPopupWindow::getWindow(CGameMain::kFreeChargeWindowTag);
     if (!window) {

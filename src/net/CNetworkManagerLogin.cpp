@@ -76,17 +76,12 @@ void CNetworkManager::CallbackLogin(CHttpClient* /*client*/, CHttpResponse* resp
     }
     // The HTTP status is not looked at: a decodable body is used whatever it
     // came with.
-    tinyxml2::XMLDocument* doc = nullptr;
-    if (response) {
-        const std::vector<char>* body = response->getResponseData();
-        doc = body->empty() ? nullptr : CUtility::ReadServerXML(body->data(), body->size());
-    }
-    const tinyxml2::XMLElement* root = doc ? doc->RootElement() : nullptr;
-    if (!root) {
-        delete doc;
+    const CReply reply = getReply(response, CReply::EPolicy::Silent, CReply::ECheck::AnyStatus);
+    if (!reply) {
         handOverToLoading(ELoadingStep::Login, true, nullptr);
         return;
     }
+    const tinyxml2::XMLElement* root = reply.root();
     for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const char* name = e->Name();
         if (strcmp(name, "stats") == 0) {
@@ -103,7 +98,6 @@ void CNetworkManager::CallbackLogin(CHttpClient* /*client*/, CHttpResponse* resp
             copyAddress(m_UpdateUrl, sizeof(m_UpdateUrl), CReplyReader::text(e));
         }
     }
-    delete doc;
     handOverToLoading(ELoadingStep::Login, false, nullptr);
 }
 

@@ -49,7 +49,7 @@ struct CSpeechLine {
 void CNetworkManager::sendMissionRequest(int mode, const std::string& rest,
                                          void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*))
 {
-    const std::string query = formatText("lang=%d&uid=%d&mode=%d", currentLanguage(), m_Uid, mode) + rest;
+    const std::string query = makeQuery("mode=%d", mode) + rest;
     sendScreenRequest(kMissionPath, query.c_str(), handler);
 }
 
@@ -63,14 +63,13 @@ void CNetworkManager::RequestMissionSetSpeech(int speech)
 
 void CNetworkManager::CallbackMissionSetSpeech(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
-    if (!document) {
+    CReply reply = getReply(response);
+    if (!reply) {
         return;
     }
+    tinyxml2::XMLElement* root = reply.m_Root;
     CGameMain* main = currentMain();
     if (!main) {
-        delete document;
         return;
     }
     main->m_MissionSpeechIndex = CReplyReader::intText(CReplyReader::firstChild(root, "mission_idx"));
@@ -93,7 +92,6 @@ void CNetworkManager::CallbackMissionSetSpeech(CHttpClient* /*client*/, CHttpRes
         line.m_Text = CReplyReader::textAttribute(child, "speech");
         lines.push_back(std::move(line));
     }
-    delete document;
     main->setLoading(false);
 
     // A speech without a line opens no window: the tutorial stays where it
@@ -117,7 +115,7 @@ void CNetworkManager::CallbackMissionSetSpeech(CHttpClient* /*client*/, CHttpRes
 
 void CNetworkManager::handleMissionSave(CHttpResponse* response, int track)
 {
-    if (!checkReply(response)) {
+    if (!getReply(response)) {
         return;
     }
     CGameMain* main = currentMain();
@@ -227,25 +225,17 @@ void CNetworkManager::RequestMissionGetUniqueRoulette()
 
 void CNetworkManager::CallbackMissionGetUniqueRoulette(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
-    if (!document) {
+    CReply reply = getReply(response);
+    if (!reply) {
         return;
     }
+    tinyxml2::XMLElement* root = reply.m_Root;
     CGameMain* main = currentMain();
     if (!main) {
-        delete document;
         return;
     }
-    // The window copies what it shows, so the texts are read from the
-    // document while it lives.
-    const tinyxml2::XMLElement* textElement = CReplyReader::firstChild(root, "text");
-    const char* texts[10] = {};
-    char name[16];
-    for (int i = 0; i < 10; ++i) {
-        std::snprintf(name, sizeof(name), "item%d", i);
-        texts[i] = textElement ? textElement->Attribute(name) : nullptr;
-    }
+    CServerTexts texts;
+    texts.read(root, 10);
     main->setLoading(false);
     // Without an offered monster no window opens.
     const tinyxml2::XMLElement* unique = CReplyReader::firstChild(root, "unique_monster");
@@ -259,7 +249,6 @@ void CNetworkManager::CallbackMissionGetUniqueRoulette(CHttpClient* /*client*/, 
             CReplyReader::textAttribute(unique, "skill_name_short"),
             CReplyReader::textAttribute(unique, "skill_name_long"));
     }
-    delete document;
 }
 
 void CNetworkManager::RequestMissionSaveUnique(int didx)
@@ -269,7 +258,7 @@ void CNetworkManager::RequestMissionSaveUnique(int didx)
 
 void CNetworkManager::CallbackMissionSaveUnique(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    if (!checkReply(response)) {
+    if (!getReply(response)) {
         return;
     }
     CGameMain* main = currentMain();
@@ -290,26 +279,19 @@ void CNetworkManager::RequestMissionNickname()
 
 void CNetworkManager::CallbackMissionNickname(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
-    if (!document) {
+    CReply reply = getReply(response);
+    if (!reply) {
         return;
     }
+    tinyxml2::XMLElement* root = reply.m_Root;
     CGameMain* main = currentMain();
     if (!main) {
-        delete document;
         return;
     }
-    const tinyxml2::XMLElement* textElement = CReplyReader::firstChild(root, "text");
-    const char* texts[10] = {};
-    char name[16];
-    for (int i = 0; i < 10; ++i) {
-        std::snprintf(name, sizeof(name), "item%d", i);
-        texts[i] = textElement ? textElement->Attribute(name) : nullptr;
-    }
+    CServerTexts texts;
+    texts.read(root, 10);
     main->setLoading(false);
     main->setWindowMissionSetNick(texts);
-    delete document;
 }
 
 void CNetworkManager::RequestMissionSaveNickname(const char* nickname)
@@ -326,7 +308,7 @@ void CNetworkManager::CallbackMissionSaveNickname(CHttpClient* /*client*/, CHttp
 {
     // A refused name comes back with code 0x6001: the error box's OK asks
     // for the nickname window again.
-    if (!checkReply(response)) {
+    if (!getReply(response)) {
         return;
     }
     CGameMain* main = currentMain();
@@ -351,14 +333,13 @@ void CNetworkManager::RequestMissionSaveGoldGem(long long gold, long long gem)
 
 void CNetworkManager::CallbackMissionSaveGoldGem(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
-    if (!document) {
+    CReply reply = getReply(response);
+    if (!reply) {
         return;
     }
+    tinyxml2::XMLElement* root = reply.m_Root;
     CGameMain* main = currentMain();
     if (!main) {
-        delete document;
         return;
     }
     // The server's new totals; a value the reply leaves out stays as it was.
@@ -370,7 +351,6 @@ void CNetworkManager::CallbackMissionSaveGoldGem(CHttpClient* /*client*/, CHttpR
     if (result && result->Attribute("gem")) {
         info->gem = CReplyReader::intAttribute(result, "gem");
     }
-    delete document;
     main->updateFrameUserInfo();
     CTutorial::run(main, CTutorial::getGrantReply(CTutorial::EGrant::GoldGem, main->m_MissionSpeechIndex));
 }
@@ -382,7 +362,7 @@ void CNetworkManager::RequestMissionSaveMonster(int midx, int mcnt)
 
 void CNetworkManager::CallbackMissionSaveMonster(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    if (!checkReply(response)) {
+    if (!getReply(response)) {
         return;
     }
     if (CGameMain* main = currentMain()) {
@@ -397,7 +377,7 @@ void CNetworkManager::RequestMissionSaveItem(int iidx, int icnt)
 
 void CNetworkManager::CallbackMissionSaveItem(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    if (!checkReply(response)) {
+    if (!getReply(response)) {
         return;
     }
     if (CGameMain* main = currentMain()) {

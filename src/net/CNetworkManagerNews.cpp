@@ -87,23 +87,17 @@ void CNetworkManager::RequestNewsCheckNew()
 {
     // No loading layer, and no stamp, so that polling does not count as the
     // player's activity.
-    char query[64];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0", currentLanguage(), m_Uid);
-    GameServerSend(kNewsPath, query, nullptr, this, &CNetworkManager::CallbackNewsCheckNew, false);
+    GameServerSend(kNewsPath, makeQuery("mode=0").c_str(), nullptr, this, &CNetworkManager::CallbackNewsCheckNew, false);
 }
 
 void CNetworkManager::CallbackNewsCheckNew(CHttpClient* /*client*/, CHttpResponse* response)
 {
     // Silent on every failure, and then no further poll is scheduled.
-    tinyxml2::XMLDocument* doc = getXMLDocument(response, false, false).release();
-    if (!doc) {
+    const CReply reply = getReply(response, CReply::EPolicy::Silent, CReply::ECheck::Root);
+    if (!reply) {
         return;
     }
-    const tinyxml2::XMLElement* root = doc->RootElement();
-    if (!root) {
-        delete doc;
-        return;
-    }
+    const tinyxml2::XMLElement* root = reply.root();
     CGameApp* app = CGameApp::getInstance();
     CGameMain* main = app && app->m_GameScene == CGameApp::kSceneMain ? CGameMain::getInstance() : nullptr;
     CFrameUserInfo* bar = main ? dynamic_cast<CFrameUserInfo*>(main->m_FrameUserInfo) : nullptr;
@@ -167,7 +161,6 @@ void CNetworkManager::CallbackNewsCheckNew(CHttpClient* /*client*/, CHttpRespons
     if (bar && isQueued) {
         bar->setAnnouncement();
     }
-    delete doc;
 
     // The next poll follows from the badges' update; a stopped game polls no
     // more.

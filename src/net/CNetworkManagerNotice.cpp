@@ -37,9 +37,8 @@ void CNetworkManager::CallbackNotice(CHttpClient* /*client*/, CHttpResponse* res
     }
     title->unloadNoticeMem();
 
-    tinyxml2::XMLDocument* doc = getXMLDocument(response, false, false).release();
-    const tinyxml2::XMLElement* root = doc ? doc->RootElement() : nullptr;
-    if (root) {
+    const CReply reply = getReply(response, CReply::EPolicy::Silent, CReply::ECheck::Root);
+    if (const tinyxml2::XMLElement* root = reply.root()) {
         int count = CReplyReader::intText(CReplyReader::firstChild(root, "notice_count"));
         if (count < 0) {
             count = 0;
@@ -69,6 +68,5 @@ void CNetworkManager::CallbackNotice(CHttpClient* /*client*/, CHttpResponse* res
             }
         }
     }
-    delete doc;
     title->checkNotice(0);
 }

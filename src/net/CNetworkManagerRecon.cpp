@@ -20,46 +20,48 @@ const char* const kBattlePath = "/battle.php";
 
 void CNetworkManager::RequestBattleReconnaissanceQuestion(int tid)
 {
-    char query[96];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=0&tid=%d", currentLanguage(), m_Uid, tid);
+    const std::string query = makeQuery("toptab=3&mode=0&tid=%d", tid);
     sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleReconnaissanceQuestion);
 }
 
 void CNetworkManager::CallbackBattleReconnaissanceQuestion(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = nullptr;
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
-    if (!document) {
+    CGameMain* main = currentMainScene();
+    if (!main) {
         return;
     }
+    CReply reply = getReply(response);
+    if (!reply) {
+        return;
+    }
+    tinyxml2::XMLElement* root = reply.m_Root;
     const int target = CReplyReader::intText(CReplyReader::firstChild(root, "target_idx"));
     const int items = CReplyReader::intText(CReplyReader::firstChild(root, "item_count"));
-    delete document;
     main->setLoading(false);
     main->setWindowReconnaissanceQuestion(target, items);
 }
 
 void CNetworkManager::RequestBattleReconnaissanceResult(int tid, int retype)
 {
-    char query[112];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=1&tid=%d&retype=%d", currentLanguage(), m_Uid,
+    const std::string query = makeQuery("toptab=3&mode=1&tid=%d&retype=%d",
                   tid, retype);
     sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleReconnaissanceResult);
 }
 
 void CNetworkManager::CallbackBattleReconnaissanceResult(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = nullptr;
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
-    if (!document) {
+    CGameMain* main = currentMainScene();
+    if (!main) {
         return;
     }
+    CReply reply = getReply(response);
+    if (!reply) {
+        return;
+    }
+    tinyxml2::XMLElement* root = reply.m_Root;
     const tinyxml2::XMLElement* result = CReplyReader::firstChild(root, "result");
     if (!result) {
         // Nothing to compare: nothing opens, and the scene is usable again.
-        delete document;
         main->setLoading(false);
         return;
     }
@@ -84,7 +86,6 @@ void CNetworkManager::CallbackBattleReconnaissanceResult(CHttpClient* /*client*/
     const int defenseGuild = value("defense_guild");
     const int defenseItem = value("defense_item");
     const int defenseStat = value("defense_stat");
-    delete document;
     main->setLoading(false);
     main->setWindowReconnaissanceResult(attackName.c_str(), attackNormal, attackUnique, attackGuild, attackItem,
                                         attackStat, defenseName.c_str(), defenseNormal, defenseUnique, defenseGuild,

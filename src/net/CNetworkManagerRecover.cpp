@@ -22,8 +22,7 @@ const int kRecoverTextCount = 5;
 
 void CNetworkManager::RequestRecover()
 {
-    char query[64];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0", currentLanguage(), m_Uid);
+    const std::string query = makeQuery("mode=0");
     sendScreenRequest(kRecoverPath, query, &CNetworkManager::CallbackRecover);
 }
 
@@ -33,71 +32,47 @@ void CNetworkManager::CallbackRecover(CHttpClient* /*client*/, CHttpResponse* re
     if (!main) {
         return;
     }
-    tinyxml2::XMLDocument* document = getXMLDocument(response, true, false).release();
-    if (!document) {
-        return;
-    }
-    const tinyxml2::XMLElement* root = document->RootElement();
-    if (!root) {
-        delete document;
+    CReply reply = getReply(response, CReply::EPolicy::Caller);
+    if (!reply) {
         main->setLoading(false);
-        main->setErrorMessage(getNetworkErrorText(currentLanguage(), "can't find XML root element.").c_str(),
-                              kErrorCodeNetwork, nullptr);
-        return;
-    }
-    const tinyxml2::XMLElement* error = root->FirstChildElement("error");
-    if (!error) {
-        delete document;
-        main->setLoading(false);
-        main->setErrorMessage("can't find XML result code.", kErrorCodeNetwork, nullptr);
-        return;
-    }
-    const int code = CReplyReader::intAttribute(error, "code");
-    if (code != 0) {
         // A refusal (HP already full, too little in the bank) floats in and
         // leaves the town usable; only a re-login code takes the box.
-        const std::string message = CReplyReader::textAttribute(error, "message");
-        delete document;
-        main->setLoading(false);
-        if (code == kErrorCodeNetwork) {
-            main->setErrorMessage(message.c_str(), code, nullptr);
+        if (reply.m_Failure == CReply::EFailure::ServerCode && reply.m_Code != kErrorCodeNetwork) {
+            main->setOneTimeMessage(reply.m_Message.c_str());
         } else {
-            main->setOneTimeMessage(message.c_str());
+            main->setErrorMessage(reply.m_Message.c_str(), reply.m_Code, nullptr);
         }
         return;
     }
+    const tinyxml2::XMLElement* root = reply.root();
 
-    const tinyxml2::XMLElement* texts = root->FirstChildElement("text");
-    const char* t[kRecoverTextCount] = {};
-    for (int i = 0; i < kRecoverTextCount; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof(name), "item%d", i);
-        t[i] = texts ? texts->Attribute(name) : nullptr;
-    }
+    CServerTexts t;
+    t.read(root, kRecoverTextCount);
     const tinyxml2::XMLElement* recover = root->FirstChildElement("recover");
     const int64_t bankGold = recover ? CUtility::atoll(recover->Attribute("bank_gold")) : 0;
     const int64_t price = recover ? CUtility::atoll(recover->Attribute("price_recover")) : 0;
     main->setLoading(false);
     // The window copies the texts into its labels before the document goes.
     main->setWindowRecoverHP(t[0], t[1], t[2], t[3], t[4], bankGold, price);
-    delete document;
 }
 
 void CNetworkManager::RequestRecoverDoIt()
 {
-    char query[64];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=1", currentLanguage(), m_Uid);
+    const std::string query = makeQuery("mode=1");
     sendScreenRequest(kRecoverPath, query, &CNetworkManager::CallbackRecoverDoIt);
 }
 
 void CNetworkManager::CallbackRecoverDoIt(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = nullptr;
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
-    if (!document) {
+    CGameMain* main = currentMainScene();
+    if (!main) {
         return;
     }
+    CReply reply = getReply(response);
+    if (!reply) {
+        return;
+    }
+    tinyxml2::XMLElement* root = reply.m_Root;
     const tinyxml2::XMLElement* result = CReplyReader::firstChild(root, "result");
     const std::string message = CReplyReader::textAttribute(result, "message");
     main->setLoading(false);
@@ -106,5 +81,4 @@ void CNetworkManager::CallbackRecoverDoIt(CHttpClient* /*client*/, CHttpResponse
     }
     main->updateFrameUserInfo();
     main->setOneTimeMessage(message.c_str());
-    delete document;
 }

@@ -30,18 +30,16 @@ const char* const kPushSwitches[9] = {
 void CNetworkManager::sendUserAbilityValue(int language,
                                            void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*))
 {
-    char query[64];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d", language, m_Uid);
-    GameServerSend(kStatusPath, query, nullptr, this, handler, true);
+    const std::string query = "lang=" + std::to_string(language) + "&uid=" + std::to_string(m_Uid);
+    GameServerSend(kStatusPath, query.c_str(), nullptr, this, handler, true);
 }
 
 void CNetworkManager::RequestUserAbilityValueForLogin(int language)
 {
     // Sent for the current loading scene, like the login (see CallbackLogin).
-    char query[64];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d", language, m_Uid);
+    const std::string query = "lang=" + std::to_string(language) + "&uid=" + std::to_string(m_Uid);
     const std::string tag = loadingTag();
-    GameServerSend(kStatusPath, query, tag.c_str(), this, &CNetworkManager::CallbackUserAbilityValueForLogin, true);
+    GameServerSend(kStatusPath, query.c_str(), tag.c_str(), this, &CNetworkManager::CallbackUserAbilityValueForLogin, true);
 }
 
 void CNetworkManager::RequestUserAbilityValueForGame()
@@ -54,20 +52,6 @@ void CNetworkManager::RequestUserAbilityValueForGameWithoutMission()
     sendUserAbilityValue(currentLanguage(), &CNetworkManager::CallbackUserAbilityValueForGameWithoutMission);
 }
 
-tinyxml2::XMLDocument* CNetworkManager::getStatusDocument(CHttpResponse* response)
-{
-    if (!response || !response->isSucceed() || response->getResponseCode() != 200) {
-        return nullptr;
-    }
-    const std::vector<char>* body = response->getResponseData();
-    tinyxml2::XMLDocument* doc = body->empty() ? nullptr : CUtility::ReadServerXML(body->data(), body->size());
-    if (doc && !doc->RootElement()) {
-        delete doc;
-        return nullptr;
-    }
-    return doc;
-}
-
 void CNetworkManager::CallbackUserAbilityValueForLogin(CHttpClient* /*client*/, CHttpResponse* response)
 {
     // The status of a loading scene that was replaced meanwhile builds
@@ -75,17 +59,16 @@ void CNetworkManager::CallbackUserAbilityValueForLogin(CHttpClient* /*client*/, 
     if (!isReplyFor(response, loadingTag())) {
         return;
     }
-    tinyxml2::XMLDocument* doc = getStatusDocument(response);
-    if (!doc) {
+    const CReply reply = getReply(response, CReply::EPolicy::Silent, CReply::ECheck::Root);
+    if (!reply) {
         handOverToLoading(ELoadingStep::UserAbilityValue, true, nullptr);
         return;
     }
-    const tinyxml2::XMLElement* root = doc->RootElement();
+    const tinyxml2::XMLElement* root = reply.root();
     // Any `error` element with a positive code fails the login, not only the
     // first one.
     for (const tinyxml2::XMLElement* e = root->FirstChildElement("error"); e; e = e->NextSiblingElement("error")) {
         if (CReplyReader::intAttribute(e, "code") > 0) {
-            delete doc;
             handOverToLoading(ELoadingStep::UserAbilityValue, true, nullptr);
             return;
         }
@@ -106,18 +89,17 @@ void CNetworkManager::CallbackUserAbilityValueForLogin(CHttpClient* /*client*/, 
     const int64_t now = CClock::now();
     m_StatusLoadTime = static_cast<int32_t>(now);
     info->interstitial_last_time = static_cast<int32_t>(now);
-    delete doc;
     handOverToLoading(ELoadingStep::UserAbilityValue, info->level < 1, info);
 }
 
 void CNetworkManager::CallbackUserAbilityValueForGame(CHttpClient* /*client*/, CHttpResponse* response)
 {
     // Silent on every failure; the `error` element is not looked at.
-    tinyxml2::XMLDocument* doc = getStatusDocument(response);
-    if (!doc) {
+    const CReply reply = getReply(response, CReply::EPolicy::Silent, CReply::ECheck::Root);
+    if (!reply) {
         return;
     }
-    const tinyxml2::XMLElement* entry = doc->RootElement()->FirstChildElement("entry");
+    const tinyxml2::XMLElement* entry = reply.child("entry");
     CGameMain* main = CGameMain::getInstance();
     // A reply without an entry carries no status: the record stays as it was.
     if (entry && main && main->m_UserInfo) {
@@ -125,23 +107,21 @@ void CNetworkManager::CallbackUserAbilityValueForGame(CHttpClient* /*client*/, C
         m_StatusLoadTime = static_cast<int32_t>(CClock::now());
         refreshStatusBar(true);
     }
-    delete doc;
 }
 
 void CNetworkManager::CallbackUserAbilityValueForGameWithoutMission(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    tinyxml2::XMLDocument* doc = getStatusDocument(response);
-    if (!doc) {
+    const CReply reply = getReply(response, CReply::EPolicy::Silent, CReply::ECheck::Root);
+    if (!reply) {
         return;
     }
-    const tinyxml2::XMLElement* entry = doc->RootElement()->FirstChildElement("entry");
+    const tinyxml2::XMLElement* entry = reply.child("entry");
     CGameMain* main = CGameMain::getInstance();
     if (entry && main && main->m_UserInfo) {
         main->m_UserInfo->readStatusEntryWithoutMission(entry);
         m_StatusLoadTime = static_cast<int32_t>(CClock::now());
         refreshStatusBar(false);
     }
-    delete doc;
 }
 
 void CNetworkManager::refreshStatusBar(bool /*withValues*/)

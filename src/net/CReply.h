@@ -32,6 +32,14 @@ public:
         // Nothing shown; the caller acts on m_Code / m_Message.
         Caller,
     };
+    // How much of the check a reply takes. Most replies carry a result
+    // code; the status replies, the gate's notices and banners and the
+    // mailbox poll do not, and the login is read whatever its HTTP status.
+    enum class ECheck {
+        ResultCode,
+        Root,
+        AnyStatus,
+    };
     enum class EFailure { None, Transport, NoRoot, NoResultCode, ServerCode };
 
     CReply();
