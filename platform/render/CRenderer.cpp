@@ -374,16 +374,28 @@ void CRenderer::drawTree(CNode* node, const cairo_matrix_t& parentToImage, const
 
     const CInherited mine{opacity, color, node->isCascadeOpacityEnabled(), node->isCascadeColorEnabled()};
     const std::vector<CNode*>& children = node->getChildren();
+    // The rows of a clipping list that lie outside its view are not drawn.
+    const CNode* parent = node->getParent();
+    const CScrollView* list = parent && kindOf(parent).kind == EKind::SCROLL_VIEW
+                                  ? static_cast<const CScrollView*>(parent)
+                                  : nullptr;
+    if (list && (list->getContainer() != node || !list->isCulling())) {
+        list = nullptr;
+    }
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        drawTree(children[i], matrix, mine);
+        if (!list || list->isRowInView(children[i])) {
+            drawTree(children[i], matrix, mine);
+        }
     }
     if (opacity > 0 && kind != EKind::NODE) {
         cairo_set_matrix(m_Cairo, &matrix);
         drawSelf(node, kind, opacity, color);
     }
     for (; i < children.size(); ++i) {
-        drawTree(children[i], matrix, mine);
+        if (!list || list->isRowInView(children[i])) {
+            drawTree(children[i], matrix, mine);
+        }
     }
 
     if (isClipped) {
