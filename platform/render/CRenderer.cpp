@@ -603,6 +603,10 @@ void CRenderer::drawParticles(const CParticleSystem* system, uint8_t opacity, co
     const CBlendFunc& blend = system->getBlendFunc();
     cairo_matrix_t systemMatrix;
     cairo_get_matrix(m_Cairo, &systemMatrix);
+    // Hundreds of small squares a frame: filled without anti-aliasing, which
+    // costs a fraction of the smooth fill and looks the same at their size.
+    const cairo_antialias_t antialias = cairo_get_antialias(m_Cairo);
+    cairo_set_antialias(m_Cairo, CAIRO_ANTIALIAS_NONE);
     for (const CParticle& particle : particles) {
         const float size = particle.size;
         const float alpha = std::isfinite(particle.color.a) ? std::clamp(particle.color.a, 0.0f, 1.0f) : 0.0f;
@@ -629,6 +633,7 @@ void CRenderer::drawParticles(const CParticleSystem* system, uint8_t opacity, co
             fillBox(CRect(0, 0, size, size), tint, particleOpacity, blend);
         }
     }
+    cairo_set_antialias(m_Cairo, antialias);
     cairo_set_matrix(m_Cairo, &systemMatrix);
 }
 
