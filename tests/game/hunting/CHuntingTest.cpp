@@ -11,6 +11,7 @@
 #include "main/CFrameNavigator.h"
 #include "main/CRunPosition.h"
 #include "platform/ui/CTextLabel.h"
+#include "support/CFixtureWorld.h"
 
 #include <unistd.h>
 
@@ -178,6 +179,19 @@ protected:
     }
 
     CTouchGroup* hunt() const { return window(CGameQuest::kHuntWindowTag); }
+
+    // Waits for the hunting request whose query holds `part`, passing over
+    // the ones before it.
+    bool awaitQuery(const std::string& part)
+    {
+        for (std::string query = m_Driver.awaitRequest(kQuestPath); !query.empty();
+             query = m_Driver.awaitRequest(kQuestPath)) {
+            if (query.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     // The boss row's layout.
     static CTouchGroup* bossRow(CGameQuest* quest)
@@ -675,6 +689,77 @@ TEST_F(CHuntingTest, CaptureOfferTriesTheNormalCapture)
     m_Driver.stepSeconds(0.3);
     EXPECT_NE(window(CGameQuest::kCompleteWindowTag), nullptr) << "the captured monster leads to the completion";
     EXPECT_TRUE(quest->m_isCaptured);
+}
+
+// ---------------------------------------------------------------------------
+// The sample world (tests/fixtures/world) plays a hunt by taps
+
+TEST_F(CHuntingTest, SampleWorldPlaysAHuntWithACaptureAndALevelUp)
+{
+    CFixtureWorld world;
+    ASSERT_TRUE(world.init(std::string(VC_TEST_FIXTURES) + "/world"));
+    world.attach(&m_Driver.server());
+    srand48(3);
+    ASSERT_TRUE(m_Driver.tap("quest_button"));
+    m_Driver.awaitRequest(kQuestPath);
+    m_Driver.settle();
+    CGameQuest* quest = m_Main->m_GameQuest;
+    ASSERT_NE(quest, nullptr);
+    ASSERT_EQ(quest->m_StageCount, 3);
+    EXPECT_EQ(quest->m_AreaCount, 2);
+    EXPECT_EQ(label(quest->getRowLayout(0), "quest_title"), "Mossy Path");
+    m_Driver.stepSeconds(0.5);
+    setFit();
+
+    // Three fights on the first stage, each won by tapping attack.
+    ASSERT_TRUE(m_Driver.tapNode(quest->getRowLayout(0)->getWidgetByName("button_hunt")));
+    EXPECT_EQ(m_Driver.awaitRequest(kQuestPath), "lang=0&uid=1001&mode=1&area=0&title=0&fidx=0");
+    m_Driver.settle();
+    for (int i = 0; i < 600 && !window(CGameQuest::kCaptureWindowTag); ++i) {
+        if (m_Driver.isShown("button_attack")) {
+            m_Driver.tap("button_attack");
+        }
+        m_Driver.stepSeconds(0.1);
+        m_Driver.settle(0.2);
+    }
+    ASSERT_NE(window(CGameQuest::kCaptureWindowTag), nullptr) << "the stage's monster shows itself";
+    m_Driver.stepSeconds(0.3);
+    ASSERT_TRUE(m_Driver.tap("button_nng"));
+    EXPECT_TRUE(awaitQuery("mode=4&area=0&title=0&isdm=1&issm=0"));
+    m_Driver.settle();
+    ASSERT_TRUE(m_Driver.stepUntil([this] { return window(CGameQuest::kMonsterInfoWindowTag) != nullptr; }, 300));
+    m_Driver.stepSeconds(0.3);
+    m_Driver.back();
+    ASSERT_TRUE(m_Driver.stepUntil([this] { return window(CGameQuest::kCompleteWindowTag) != nullptr; }, 100));
+    m_Driver.stepSeconds(0.3);
+    ASSERT_TRUE(m_Driver.tap("button_cfm"));
+    ASSERT_TRUE(m_Driver.stepUntil([this] { return window(CGameQuest::kLevelUpWindowTag) != nullptr; }, 100));
+    m_Driver.stepSeconds(0.3);
+    EXPECT_EQ(label(window(CGameQuest::kLevelUpWindowTag), "level_num"), "8") << "the level the status reply holds";
+
+    // The last stage's hunt is lost; revival wins it.
+    m_Driver.back();
+    m_Driver.settle();
+    m_Driver.stepSeconds(0.5);
+    quest = m_Main->m_GameQuest;
+    ASSERT_NE(quest, nullptr);
+    setFit();
+    ASSERT_TRUE(m_Driver.tapNode(quest->getRowLayout(2)->getWidgetByName("button_hunt")));
+    EXPECT_TRUE(awaitQuery("mode=1&area=0&title=2&fidx=0"));
+    m_Driver.settle();
+    for (int i = 0; i < 300 && !m_Driver.isShown("hunt_failure"); ++i) {
+        if (m_Driver.isShown("button_attack")) {
+            m_Driver.tap("button_attack");
+        }
+        m_Driver.stepSeconds(0.1);
+    }
+    ASSERT_TRUE(m_Driver.isShown("hunt_failure"));
+    ASSERT_TRUE(m_Driver.tap("button_revival"));
+    m_Driver.stepSeconds(0.3);
+    ASSERT_TRUE(m_Driver.tap("button_cfm"));
+    EXPECT_TRUE(awaitQuery("mode=3&area=0&title=2&fidx=0"));
+    m_Driver.settle();
+    EXPECT_EQ(m_Main->m_UserInfo->hp, 120);
 }
 
 } // namespace
