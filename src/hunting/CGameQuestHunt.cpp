@@ -656,7 +656,8 @@ void CGameQuest::cbWindowDoItSetFinished(CNode* /*node*/)
         const int title = stage ? stage->title_idx : 0;
         if (done < count) {
             if (m_isMonsterObtained) {
-                const int64_t place = done - m_EmptyFights;
+                // The window has icons 1 .. 13; a place outside them shows none.
+                const int place = static_cast<int>(std::clamp<int64_t>(done - m_EmptyFights, 0, 14));
                 char name[32];
                 std::snprintf(name, sizeof(name), "get_mon_ic%02d", place);
                 if (auto* icon = place >= 1 && place <= 13 ? window->getWidgetByName<CImageView>(name) : nullptr) {

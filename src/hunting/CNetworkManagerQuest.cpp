@@ -2,7 +2,6 @@
 // which build and drive the hunting screen CGameQuest.
 #include "net/CNetworkManager.h"
 
-#include "app/CGameApp.h"
 #include "hunting/CGameQuest.h"
 #include "kit/CUtility.h"
 #include "main/CFrameNavigator.h"
