@@ -3,7 +3,6 @@
 #include "hunting/CGameQuest.h"
 
 #include "app/CGameApp.h"
-#include "platform/base/CClock.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterAnimation.h"
 #include "kit/CMonsterTable.h"
@@ -15,6 +14,7 @@
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
+#include "platform/base/CClock.h"
 #include "platform/scene/CDirector.h"
 #include "platform/scene/CIntervalActions.h"
 #include "platform/scene/CSprite.h"
@@ -37,35 +37,76 @@ const uint8_t _hit_percent_table[8][8] = {
 };
 
 const CPopupSpec CGameQuest::kHuntPopup = {
-    "uieditor/huntUi_nomal_hunt.json", 494, kHuntWindowTag, kHuntWindowTag - 1, kPositionHunt, false, kPositionList,
+    "uieditor/huntUi_nomal_hunt.json",
+    494,
+    kHuntWindowTag,
+    kHuntWindowTag - 1,
+    kPositionHunt,
+    false,
+    kPositionList,
 };
 const CPopupSpec CGameQuest::kExitPopup = {
-    "uieditor/bazaarUi_ww_buy_confm.json", 318, kExitWindowTag, kExitWindowTag - 1, kPositionExit, false,
+    "uieditor/bazaarUi_ww_buy_confm.json",
+    318,
+    kExitWindowTag,
+    kExitWindowTag - 1,
+    kPositionExit,
+    false,
     kPositionHunt,
 };
 const CPopupSpec CGameQuest::kRevivalPopup = {
-    "uieditor/bazaarUi_ww_buy_confm.json", 318, kRevivalWindowTag, kRevivalWindowTag - 1, kPositionRevival, false,
+    "uieditor/bazaarUi_ww_buy_confm.json",
+    318,
+    kRevivalWindowTag,
+    kRevivalWindowTag - 1,
+    kPositionRevival,
+    false,
     kPositionHunt,
 };
 const CPopupSpec CGameQuest::kMonsterInfoPopup = {
-    "uieditor/monsterUi_ww_mix_success.json", 707, kMonsterInfoWindowTag, kMonsterInfoWindowTag - 1,
-    kPositionMonsterInfo, false, kPositionList,
+    "uieditor/monsterUi_ww_mix_success.json",
+    707,
+    kMonsterInfoWindowTag,
+    kMonsterInfoWindowTag - 1,
+    kPositionMonsterInfo,
+    false,
+    kPositionList,
 };
 const CPopupSpec CGameQuest::kBossInfoPopup = {
-    "uieditor/huntUi_ww_bosssummon.json", 603, kBossInfoWindowTag, kBossInfoWindowTag - 1, kPositionBossInfo,
-    false, kPositionList,
+    "uieditor/huntUi_ww_bosssummon.json",
+    603,
+    kBossInfoWindowTag,
+    kBossInfoWindowTag - 1,
+    kPositionBossInfo,
+    false,
+    kPositionList,
 };
 const CPopupSpec CGameQuest::kCapturePopup = {
-    "uieditor/QuestUi_w_monster_get_chance.json", 683, kCaptureWindowTag, kCaptureWindowTag - 1, kPositionHunt,
-    false, kPositionHunt,
+    "uieditor/QuestUi_w_monster_get_chance.json",
+    683,
+    kCaptureWindowTag,
+    kCaptureWindowTag - 1,
+    kPositionHunt,
+    false,
+    kPositionHunt,
 };
 const CPopupSpec CGameQuest::kLevelUpPopup = {
-    "uieditor/questui_w_level_up.json", 518, kLevelUpWindowTag, kLevelUpWindowTag - 1, kPositionLevelUp, false,
+    "uieditor/questui_w_level_up.json",
+    518,
+    kLevelUpWindowTag,
+    kLevelUpWindowTag - 1,
+    kPositionLevelUp,
+    false,
     kPositionList,
 };
 const CPopupSpec CGameQuest::kCompletePopup = {
-    "uieditor/huntUi_nomal_hunt_victory.json", 482, kCompleteWindowTag, kCompleteWindowTag - 1, kPositionComplete,
-    true, 0,
+    "uieditor/huntUi_nomal_hunt_victory.json",
+    482,
+    kCompleteWindowTag,
+    kCompleteWindowTag - 1,
+    kPositionComplete,
+    true,
+    0,
 };
 
 namespace {
@@ -109,8 +150,7 @@ void setButton(CTouchGroup* group, const char* name, bool live, CGameQuest* ques
 }
 
 // A wide value held to the range of T.
-template <typename T>
-T clampTo(__int128 value)
+template <typename T> T clampTo(__int128 value)
 {
     const __int128 high = std::numeric_limits<T>::max();
     const __int128 low = std::numeric_limits<T>::min();
@@ -508,9 +548,11 @@ void CGameQuest::setContentBoss(float y, const char* caption, bool canSummon)
     const int rank = getAreaRank();
     CWidgetSetter::setText(group, "bossatt", caption);
     CWidgetSetter::setText(group, "boss_name", m_Boss.boss_name.c_str());
-    CWidgetSetter::setText(group, "boss_level_num", CUtility::getCommaNumber(m_Boss.boss_level != 0 ? m_Boss.boss_level
-                                                                                      : getAreaLevel(rank)));
-    CWidgetSetter::setText(group, "gold_num", CUtility::getCommaNumber(getBossBonus(m_Boss.reward_gold, rank)));
+    CWidgetSetter::setText(
+        group, "boss_level_num",
+        CUtility::getCommaNumber(m_Boss.boss_level != 0 ? m_Boss.boss_level : getAreaLevel(rank)));
+    CWidgetSetter::setText(group, "gold_num",
+                           CUtility::getCommaNumber(getBossBonus(m_Boss.reward_gold, rank)));
     for (const char* name : {"boss_sum_txt", "boss_sum_txt_0", "sumlock_txt", "sumlock_txt_0"}) {
         CWidgetSetter::setText(group, name, getUiText(32));
     }
@@ -526,7 +568,8 @@ void CGameQuest::setContentBoss(float y, const char* caption, bool canSummon)
     CWidgetSetter::setVisible(group, "bonus", !live);
     CWidgetSetter::setVisible(group, "boss_hp", live);
     if (live) {
-        const std::string remaining = CUtility::getCommaNumber(getBossRemainingHp(m_Boss.boss_hp_max, m_Boss.boss_damage));
+        const std::string remaining =
+            CUtility::getCommaNumber(getBossRemainingHp(m_Boss.boss_hp_max, m_Boss.boss_damage));
         const std::string full = CUtility::getCommaNumber(m_Boss.boss_hp_max);
         char hp[96];
         std::snprintf(hp, sizeof(hp), "%s / %s", remaining.c_str(), full.c_str());
@@ -756,16 +799,16 @@ void CGameQuest::touchEvent(CRef* sender, CTouchEventType type)
         const CStageRow& stage = m_StageRows[static_cast<size_t>(row)];
         if (info->energy < stage.request_energy) {
             CGameSound::playEFF(kErrorSound);
-            main->setWindowQuickADChargeQuestion(getUiText(41), getUiText(59), getUiText(60), getUiText(63), getUiText(66),
-                                                 getUiText(61), getUiText(65), getUiText(67), 0, CGameMain::kChargeEnergy,
-                                                 nullptr, nullptr, nullptr);
+            main->setWindowQuickADChargeQuestion(getUiText(41), getUiText(59), getUiText(60), getUiText(63),
+                                                 getUiText(66), getUiText(61), getUiText(65), getUiText(67),
+                                                 0, CGameMain::kChargeEnergy, nullptr, nullptr, nullptr);
             return;
         }
         if (info->hp <= info->hp_max / 5) {
             CGameSound::playEFF(kErrorSound);
-            main->setWindowQuickADChargeQuestion(getUiText(43), getUiText(58), getUiText(60), getUiText(62), getUiText(66),
-                                                 getUiText(61), getUiText(64), getUiText(67), 3, CGameMain::kChargeHP,
-                                                 nullptr, nullptr, nullptr);
+            main->setWindowQuickADChargeQuestion(getUiText(43), getUiText(58), getUiText(60), getUiText(62),
+                                                 getUiText(66), getUiText(61), getUiText(64), getUiText(67),
+                                                 3, CGameMain::kChargeHP, nullptr, nullptr, nullptr);
             return;
         }
         if (info->mission_idx == 5 && info->mission_step == 1) {

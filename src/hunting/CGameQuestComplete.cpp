@@ -6,18 +6,18 @@
 #include "hunting/CGameQuest.h"
 
 #include "app/CGameApp.h"
-#include "platform/base/CClock.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterAnimation.h"
 #include "kit/CMonsterTable.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
 #include "main/CGameMain.h"
-#include "main/CPopupWindow.h"
 #include "main/CGameMainBackground.h"
+#include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
+#include "platform/base/CClock.h"
 #include "platform/scene/CDirector.h"
 #include "platform/scene/CInstantActions.h"
 #include "platform/scene/CIntervalActions.h"
@@ -30,12 +30,11 @@
 #include "platform/ui/CTouchGroup.h"
 
 #include <cstdio>
-#include <limits>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace {
-
 
 const char* const kButtonSound = "sounds/EFF/button.mp3";
 const char* const kCaptureLayout = "uieditor/quest_capture/NewProject_1.json";
@@ -72,8 +71,9 @@ void CGameQuest::sendQuestDoIt(int isdm, int issm)
     const CStageRow* stage = getSelectedStage();
     if (CGameApp* app = CGameApp::getInstance(); app && app->m_NetworkManager) {
         const CObtained* s = m_ObtainedMonsters;
-        app->m_NetworkManager->RequestQuestDoIt(m_AreaIndex, stage ? stage->title_idx : 0, isdm, issm, s[0].kind, s[0].count,
-                              s[1].kind, s[1].count, s[2].kind, s[2].count, s[3].kind, s[3].count);
+        app->m_NetworkManager->RequestQuestDoIt(m_AreaIndex, stage ? stage->title_idx : 0, isdm, issm,
+                                                s[0].kind, s[0].count, s[1].kind, s[1].count, s[2].kind,
+                                                s[2].count, s[3].kind, s[3].count);
     }
 }
 
@@ -130,7 +130,8 @@ void CGameQuest::setWindowMonsterCapture()
     CWidgetSetter::setText(window, "name_01", stage->capture_monster_name);
     CWidgetSetter::setText(window, "name_02", stage->capture_monster_name);
     CWidgetSetter::setText(window, "mfind_txt", getUiText(17));
-    CWidgetSetter::setText(window, "mfindget_txt", CUtility::formatServerText(getUiText(18), stage->capture_monster_name));
+    CWidgetSetter::setText(window, "mfindget_txt",
+                           CUtility::formatServerText(getUiText(18), stage->capture_monster_name));
     CWidgetSetter::setText(window, "nnper_txt", getUiText(19));
     CWidgetSetter::setText(window, "kkper_txt", getUiText(19));
     std::snprintf(text, sizeof(text), "%d%%", stage->capture_probability);
@@ -366,9 +367,9 @@ void CGameQuest::setWindowDoItComplete()
             for (const CObtained& slot : m_ObtainedMonsters) {
                 if (slot.kind == monster.idx && slot.count > 0) {
                     int32_t sum = 0;
-                    monster.count = monster.count < 0                                       ? slot.count
+                    monster.count = monster.count < 0                                         ? slot.count
                                     : __builtin_add_overflow(monster.count, slot.count, &sum) ? INT32_MAX
-                                                                                            : sum;
+                                                                                              : sum;
                 }
             }
             if (monster.count >= 0) {

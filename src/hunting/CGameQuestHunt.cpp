@@ -5,7 +5,6 @@
 #include "hunting/CGameQuest.h"
 
 #include "app/CGameApp.h"
-#include "platform/base/CClock.h"
 #include "kit/CDrawNumberFont.h"
 #include "kit/CEffectAnimation.h"
 #include "kit/CGameSound.h"
@@ -18,6 +17,7 @@
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
+#include "platform/base/CClock.h"
 #include "platform/scene/CDirector.h"
 #include "platform/scene/CInstantActions.h"
 #include "platform/scene/CIntervalActions.h"
@@ -35,7 +35,6 @@
 #include <string>
 
 namespace {
-
 
 const char* const kButtonSound = "sounds/EFF/button.mp3";
 const char* const kErrorSound = "sounds/EFF/error.mp3";
@@ -681,7 +680,7 @@ void CGameQuest::cbWindowDoItSetFinished(CNode* /*node*/)
             m_FightIndex += 1;
             m_TurnIndex = 0;
             CGameApp* app = CGameApp::getInstance();
-    CNetworkManager* net = app ? app->m_NetworkManager : nullptr;
+            CNetworkManager* net = app ? app->m_NetworkManager : nullptr;
             if (int64_t{won} + 2 >= count || lrand48() % 10 != 0) {
                 m_isItemBoxTurn = false;
                 if (net) {
@@ -748,7 +747,8 @@ void CGameQuest::cgWindowDoItSetEnableAttackButton()
     CWidgetSetter::setLive(window, "button_back", true);
     CGameMain* main = CGameMain::getInstance();
     CUserInfo* info = main ? main->m_UserInfo : nullptr;
-    if (info && info->mission_idx == 5 && info->mission_step == 2 && m_QuestMonsterCount == int64_t{m_FightIndex} + 1) {
+    if (info && info->mission_idx == 5 && info->mission_step == 2 &&
+        m_QuestMonsterCount == int64_t{m_FightIndex} + 1) {
         info->mission_idx = 6;
         info->mission_step = 0;
         if (CGameApp* app = CGameApp::getInstance(); app && app->m_NetworkManager) {

@@ -28,7 +28,6 @@
 
 namespace {
 
-
 const char* const kItemBoxLayout = "uieditor/quest_itembox/quest_itembox.json";
 const char* const kItemBoxKey = "quest_itembox.json";
 
@@ -197,7 +196,8 @@ void CGameQuest::cbNewItemBoxAttackFinished(float /*dt*/)
     }
     const CStageRow* stage = getSelectedStage();
     if (CGameApp* app = CGameApp::getInstance(); app && app->m_NetworkManager) {
-        app->m_NetworkManager->RequestQuestDoGetInfo(m_AreaIndex, stage ? stage->title_idx : 0, m_FightIndex, -1, -1);
+        app->m_NetworkManager->RequestQuestDoGetInfo(m_AreaIndex, stage ? stage->title_idx : 0, m_FightIndex,
+                                                     -1, -1);
     }
     m_isItemBoxTurn = false;
 }
@@ -237,8 +237,9 @@ void CGameQuest::cbCloseRevival(CNode* /*node*/, void* /*data*/)
         const CFightTurn* turn = getPlayedTurn();
         const CStageRow* stage = getSelectedStage();
         if (CGameApp* app = CGameApp::getInstance(); app && app->m_NetworkManager) {
-            app->m_NetworkManager->RequestQuestDoGetInfo(m_AreaIndex, stage ? stage->title_idx : 0, m_FightIndex, m_FightTarget[0],
-                                       turn ? turn->target_hp : 0);
+            app->m_NetworkManager->RequestQuestDoGetInfo(m_AreaIndex, stage ? stage->title_idx : 0,
+                                                         m_FightIndex, m_FightTarget[0],
+                                                         turn ? turn->target_hp : 0);
         }
     }
 }

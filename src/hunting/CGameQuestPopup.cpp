@@ -22,7 +22,6 @@
 
 namespace {
 
-
 const bool s_isInfoRow = CGameQuest::registerPopupRow(CGameQuest::kPositionMonsterInfo, CGameQuest::kMonsterInfoWindowTag,
                                             "button_cfm", &CGameQuest::touchMonsterInfo);
 const bool s_isBossRow = CGameQuest::registerPopupRow(CGameQuest::kPositionBossInfo, CGameQuest::kBossInfoWindowTag,
@@ -216,10 +215,12 @@ void CGameQuest::setWindowBossInfo()
     CWidgetSetter::setText(window, "def_num", CUtility::getCommaNumber(attack));
     CWidgetSetter::setText(window, "bonus_txt", getUiText(36));
     CWidgetSetter::setText(window, "boss_txt", getUiText(37));
-    CWidgetSetter::setText(window, "bonus_num", CUtility::getCommaNumber(getBossBonus(m_Boss.reward_gold, rank)));
+    CWidgetSetter::setText(window, "bonus_num",
+                           CUtility::getCommaNumber(getBossBonus(m_Boss.reward_gold, rank)));
     const int64_t left = getBossRemainingHp(m_Boss.boss_hp_max, m_Boss.boss_damage);
-    CWidgetSetter::setText(window, "hp_num", std::string(CUtility::getCommaNumber(left)) + " / " +
-                                                 CUtility::getCommaNumber(m_Boss.boss_hp_max));
+    CWidgetSetter::setText(window, "hp_num",
+                           std::string(CUtility::getCommaNumber(left)) + " / " +
+                               CUtility::getCommaNumber(m_Boss.boss_hp_max));
     if (CWidget* gauge = window->getWidgetByName("hp_gage")) {
         gauge->setScaleX(getBossGauge(m_Boss.boss_hp_max, m_Boss.boss_damage));
     }

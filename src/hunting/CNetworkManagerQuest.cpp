@@ -180,8 +180,10 @@ void CNetworkManager::CallbackQuestGetList(CHttpClient* /*client*/, CHttpRespons
             quest->m_AreaRanks.reserve(static_cast<size_t>(quest->m_AreaCount));
             for (int i = 0; i < quest->m_AreaCount; ++i) {
                 const std::string suffix = std::to_string(i);
-                quest->m_AreaNames.push_back(CReplyReader::textAttribute(area, ("area_name_" + suffix).c_str()));
-                quest->m_AreaRanks.push_back(CReplyReader::intAttribute(area, ("area_rank_" + suffix).c_str()));
+                quest->m_AreaNames.push_back(
+                    CReplyReader::textAttribute(area, ("area_name_" + suffix).c_str()));
+                quest->m_AreaRanks.push_back(
+                    CReplyReader::intAttribute(area, ("area_rank_" + suffix).c_str()));
             }
         }
         const int rank = quest->getAreaRank();
@@ -247,9 +249,9 @@ void CNetworkManager::CallbackQuestGetList(CHttpClient* /*client*/, CHttpRespons
             boss.reward_gold = CReplyReader::int64Attribute(element, "reward_gold");
             if (boss.boss_idx <= 0) {
                 // A preview of the boss a summon would bring at this rank.
-                boss.boss_attack = static_cast<int32_t>(
-                    std::clamp<int64_t>(CGameQuest::getPreviewAttack(boss.boss_attack, rank),
-                                        std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+                boss.boss_attack = static_cast<int32_t>(std::clamp<int64_t>(
+                    CGameQuest::getPreviewAttack(boss.boss_attack, rank), std::numeric_limits<int32_t>::min(),
+                    std::numeric_limits<int32_t>::max()));
                 boss.boss_hp_max = CGameQuest::getPreviewHp(boss.boss_hp_max, rank);
             }
         }
@@ -359,8 +361,8 @@ void CNetworkManager::CallbackQuestDoGetInfo(CHttpClient* /*client*/, CHttpRespo
     std::snprintf(name, sizeof(name), "mon_%d_turn_count", quest->m_FightIndex);
     // Each turn is an element of the reply: a count beyond what it holds
     // sizes nothing (the turns it does hold but leaves out stay zero).
-    quest->m_FightTurnCount = std::clamp(CReplyReader::intAttribute(root->FirstChildElement(name), "count"), 0,
-                                         countChildren(root, nullptr));
+    quest->m_FightTurnCount = std::clamp(CReplyReader::intAttribute(root->FirstChildElement(name), "count"),
+                                         0, countChildren(root, nullptr));
     std::snprintf(name, sizeof(name), "mon_%d_turn_info", quest->m_FightIndex);
     const tinyxml2::XMLElement* target = root->FirstChildElement(name);
     const char* const targetNames[6] = {"target_idx",    "target_midx",    "target_hp",
@@ -435,7 +437,8 @@ void CNetworkManager::RequestQuestDoIt(int area, int title, int isdm, int issm, 
     sendScreenRequest(kQuestPath,
                       makeQuery("mode=4&area=%d&title=%d&isdm=%d&issm=%d&midx0=%d&mcnt0=%d&midx1=%d&mcnt1=%d"
                                 "&midx2=%d&mcnt2=%d&midx3=%d&mcnt3=%d",
-                                area, title, isdm, issm, midx0, mcnt0, midx1, mcnt1, midx2, mcnt2, midx3, mcnt3),
+                                area, title, isdm, issm, midx0, mcnt0, midx1, mcnt1, midx2, mcnt2, midx3,
+                                mcnt3),
                       &CNetworkManager::CallbackQuestDoIt);
 }
 

@@ -5,11 +5,11 @@
 
 #include "game/main_scene/CMainSceneFixture.h"
 
-#include "platform/files/CFileUtils.h"
 #include "hunting/CGameQuest.h"
 #include "kit/CDrawNumberFont.h"
 #include "main/CFrameNavigator.h"
 #include "main/CRunPosition.h"
+#include "platform/files/CFileUtils.h"
 #include "platform/ui/CTextLabel.h"
 #include "support/CFixtureWorld.h"
 
@@ -302,8 +302,9 @@ TEST(CHuntingRules, BossNumbersHoldAtTheExtremesOfTheirTypes)
         int64_t hpMax, damage;
         float gauge;
     } const gauges[] = {
-        {1000, 250, 0.75f},   {0, -5, 0.0f},          {kInt64Max, 0, 1.0f},         {kInt64Max, kInt64Min, 1.0f},
-        {kInt64Min, 0, 0.0f}, {kInt64Max, kInt64Max, 0.0f}, {1000, -1000, 1.0f},
+        {1000, 250, 0.75f},           {0, -5, 0.0f},        {kInt64Max, 0, 1.0f},
+        {kInt64Max, kInt64Min, 1.0f}, {kInt64Min, 0, 0.0f}, {kInt64Max, kInt64Max, 0.0f},
+        {1000, -1000, 1.0f},
     };
     for (const auto& g : gauges) {
         EXPECT_FLOAT_EQ(CGameQuest::getBossGauge(g.hpMax, g.damage), g.gauge) << g.hpMax << " " << g.damage;
@@ -373,9 +374,10 @@ TEST_F(CHuntingTest, RowsUnlockAndTheBossPreviewIsScaledByRank)
 
 TEST_F(CHuntingTest, LiveBossWithoutMaximumHpShowsAnEmptyGauge)
 {
-    CGameQuest* quest = openList(listReply(0, 1, 0, {questRow(0, 0, 0), questRow(1, 1, 0)},
-                                           "<quest_boss title_name=\"Area boss\" boss_idx=\"5\" boss_midx=\"1\""
-                                           " boss_hp_max=\"0\" boss_damage=\"-5\"/>"));
+    CGameQuest* quest =
+        openList(listReply(0, 1, 0, {questRow(0, 0, 0), questRow(1, 1, 0)},
+                           "<quest_boss title_name=\"Area boss\" boss_idx=\"5\" boss_midx=\"1\""
+                           " boss_hp_max=\"0\" boss_damage=\"-5\"/>"));
     ASSERT_NE(quest, nullptr);
     EXPECT_TRUE(m_Driver.isShown("Button_boss_att")) << "a damage below the maximum is a live boss";
     CTouchGroup* boss = bossRow(quest);
@@ -394,7 +396,8 @@ TEST_F(CHuntingTest, HostileListNumbersSizeNothingAndStayInRange)
                                     " boss_attack=\"2147483647\" boss_hp_max=\"9223372036854775807\""
                                     " reward_gold=\"9223372036854775807\"/>");
     payload = replaced(payload, "<quest_count>2</quest_count>", "<quest_count>2147483647</quest_count>");
-    payload = replaced(payload, "<area index=\"0\" count=\"3\"", "<area index=\"2147483647\" count=\"2147483647\"");
+    payload =
+        replaced(payload, "<area index=\"0\" count=\"3\"", "<area index=\"2147483647\" count=\"2147483647\"");
     CGameQuest* quest = openList(payload);
     ASSERT_NE(quest, nullptr);
     EXPECT_EQ(quest->m_StageCount, 1) << "two quest elements: one row";
@@ -446,8 +449,9 @@ TEST_F(CHuntingTest, FightTurnsAreNoMoreThanTheReplyHolds)
 TEST_F(CHuntingTest, AutoHuntPressesTheNextRowEvenWhenItIsLocked)
 {
     // Area 1 at rank 0 after a completed area 0: row 0 open, row 1 locked.
-    const std::string payload = replaced(listReply(1, 2, 0, {questRow(0, 0, 0), questRow(1, 1, 0), questRow(2, 2, 0)}),
-                                         "area_rank_0=\"0\"", "area_rank_0=\"1\"");
+    const std::string payload =
+        replaced(listReply(1, 2, 0, {questRow(0, 0, 0), questRow(1, 1, 0), questRow(2, 2, 0)}),
+                 "area_rank_0=\"0\"", "area_rank_0=\"1\"");
     CGameQuest* quest = openList(payload, 1);
     ASSERT_NE(quest, nullptr);
     ASSERT_NE(quest->getRowLayout(1), nullptr);
@@ -727,15 +731,18 @@ TEST_F(CHuntingTest, SampleWorldPlaysAHuntWithACaptureAndALevelUp)
     ASSERT_TRUE(m_Driver.tap("button_nng"));
     EXPECT_TRUE(awaitQuery("mode=4&area=0&title=0&isdm=1&issm=0"));
     m_Driver.settle();
-    ASSERT_TRUE(m_Driver.stepUntil([this] { return window(CGameQuest::kMonsterInfoWindowTag) != nullptr; }, 300));
+    ASSERT_TRUE(
+        m_Driver.stepUntil([this] { return window(CGameQuest::kMonsterInfoWindowTag) != nullptr; }, 300));
     m_Driver.stepSeconds(0.3);
     m_Driver.back();
-    ASSERT_TRUE(m_Driver.stepUntil([this] { return window(CGameQuest::kCompleteWindowTag) != nullptr; }, 100));
+    ASSERT_TRUE(
+        m_Driver.stepUntil([this] { return window(CGameQuest::kCompleteWindowTag) != nullptr; }, 100));
     m_Driver.stepSeconds(0.3);
     ASSERT_TRUE(m_Driver.tap("button_cfm"));
     ASSERT_TRUE(m_Driver.stepUntil([this] { return window(CGameQuest::kLevelUpWindowTag) != nullptr; }, 100));
     m_Driver.stepSeconds(0.3);
-    EXPECT_EQ(label(window(CGameQuest::kLevelUpWindowTag), "level_num"), "8") << "the level the status reply holds";
+    EXPECT_EQ(label(window(CGameQuest::kLevelUpWindowTag), "level_num"), "8")
+        << "the level the status reply holds";
 
     // The last stage's hunt is lost; revival wins it.
     m_Driver.back();
