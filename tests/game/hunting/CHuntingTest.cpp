@@ -424,6 +424,14 @@ TEST_F(CHuntingTest, HostileListNumbersSizeNothingAndStayInRange)
     EXPECT_EQ(quest->m_Boss.boss_hp_max, kInt64Max);
     EXPECT_EQ(label(bossRow(quest), "gold_num"), "9,223,372,036,854,775,807");
     EXPECT_EQ(label(bossRow(quest), "boss_level_num"), "999");
+
+    // The lowest area index: no area before it opens its first stage.
+    payload = replaced(listReply(0, 1, 0, {questRow(0, 0, 0), questRow(1, 1, 0)}), "<area index=\"0\"",
+                       "<area index=\"-2147483648\"");
+    quest = openList(payload);
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->m_FirstAreaTab, 0);
+    EXPECT_TRUE(quest->getRowLayout(0)->getWidgetByName("button_hunt_lock")->isVisible());
 }
 
 TEST_F(CHuntingTest, FightTurnsAreNoMoreThanTheReplyHolds)
