@@ -151,7 +151,7 @@ int CUniqueMonsterEntry::getCellId(CRef* pressed)
     for (; node; node = node->getParent()) {
         if (dynamic_cast<CTouchGroup*>(node)) {
             const int tag = node->getTag();
-            return tag >= kCellTagBase ? tag - kCellTagBase : -1;
+            return tag >= kCellTagBase && tag < kCellTagBase + 100000 ? tag - kCellTagBase : -1;
         }
     }
     return -1;
