@@ -8,7 +8,7 @@
 #include "main/CGameMain.h"
 #include "main/CRunPosition.h"
 #include "monsters/CMonsterTabBar.h"
-#include "monsters/CMonsterTutorialRing.h"
+#include "kit/CTutorialRing.h"
 #include "monsters/CUniqueMonsterEntry.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
@@ -61,6 +61,13 @@ const char* globalText(int n)
 {
     const CUserInfo* info = userInfo();
     return info ? info->getText(n) : "";
+}
+
+void removeRing(CNode* parent)
+{
+    if (parent) {
+        parent->removeChildByTag(CTutorialRing::kTag);
+    }
 }
 
 float windowHeight()
@@ -248,7 +255,7 @@ void CGameMonsterNormal::setMonsterEntry(int column, float y, const CNormalMonst
     entry.addCell(m_ListContainer, column, y, info ? info->level : 0, this, &CGameMonsterNormal::touchEvent);
     if (info && (info->mission_monsterbuy_idx == 1 || info->mission_monsterbuy_idx == 2) &&
         entry.idx == kTutorialKind) {
-        CMonsterTutorialRing::add(m_ListContainer,
+        CTutorialRing::addTo(m_ListContainer,
                                   CPoint(CNormalMonsterEntry::kCellLeft + CNormalMonsterEntry::kCellStep * column + 60,
                                          y - CNormalMonsterEntry::kCellDrop + 110));
     }
@@ -327,7 +334,7 @@ void CGameMonsterNormal::touchEvent(CRef* sender, CTouchEventType type)
             return;
         }
         info->mission_monsterbuy_step = 1;
-        CMonsterTutorialRing::remove(m_ListContainer);
+        removeRing(m_ListContainer);
     }
     const int level = info ? info->level : 0;
     if (entry->grade == 1 && entry->request_level > level && entry->mon_count < 0) {
@@ -359,7 +366,7 @@ void CGameMonsterNormal::setWindowMonsterInfo()
         return;
     }
     if (isBuyTutorialKind()) {
-        CMonsterTutorialRing::add(main, CPoint(188, 125 + (windowHeight() - kInfoPopup.m_Height) / 2));
+        CTutorialRing::addTo(main, CPoint(188, 125 + (windowHeight() - kInfoPopup.m_Height) / 2));
     }
     CPopupWindow::wireButton(window, "button_wclose", this, &CGameMonsterNormal::touchMonsterInfo);
     CPopupWindow::wireButton(window, "Button_buy", this, &CGameMonsterNormal::touchMonsterInfo);
@@ -411,7 +418,7 @@ void CGameMonsterNormal::touchMonsterInfo(CRef* sender, CTouchEventType type)
             return;
         }
         if (underTutorial) {
-            CMonsterTutorialRing::remove(CGameMain::getInstance());
+            removeRing(CGameMain::getInstance());
         }
         CPopupWindow::accept();
         setWindowMonsterBuy();
@@ -478,7 +485,7 @@ void CGameMonsterNormal::openCountPopup(bool buying)
     const CNormalMonsterEntry copy = *entry;
     if (buying) {
         if (isBuyTutorialKind()) {
-            CMonsterTutorialRing::add(main, CPoint(320, 58 + (windowHeight() - kBuyPopup.m_Height) / 2));
+            CTutorialRing::addTo(main, CPoint(320, 58 + (windowHeight() - kBuyPopup.m_Height) / 2));
         }
         const std::string title = CUtility::makeServerText(getUiText(17), entry->name);
         CWidgetSetter::setText(window, "name1", title);
@@ -565,7 +572,7 @@ void CGameMonsterNormal::touchMonsterBuy(CRef* sender, CTouchEventType type)
             if (CUserInfo* info = userInfo()) {
                 info->mission_monsterbuy_step = 2;
             }
-            CMonsterTutorialRing::remove(CGameMain::getInstance());
+            removeRing(CGameMain::getInstance());
         }
         m_isConfirmed = true;
     } else {
