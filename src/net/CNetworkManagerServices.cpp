@@ -37,19 +37,6 @@ const int kGemCurrency = 1;
 
 // ---- Monsters and auction ----------------------------------------------------
 
-void CNetworkManager::RequestMonsterNormalGetList(int grade)
-{
-    char query[96];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=0&mode=0&grade=%d", currentLanguage(), m_Uid, grade);
-    sendScreenRequest(kMonsterPath, query, &CNetworkManager::CallbackMonsterNormalGetList);
-}
-
-void CNetworkManager::CallbackMonsterNormalGetList(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The normal-monster screen (CGameMonsterNormal) is built here.
-    finishScreenReply(response);
-}
-
 void CNetworkManager::RequestMonsterCombinationList(bool keepScroll)
 {
     m_isKeepScroll = keepScroll;
@@ -92,6 +79,17 @@ void CNetworkManager::RequestAuctionSearch(int sg2, int sg3, int sg4, int sg5, i
 void CNetworkManager::CallbackAuctionSearch(CHttpClient* /*client*/, CHttpResponse* response)
 {
     // The auction search screen (CGameAuctionSearch) is built here.
+    finishScreenReply(response);
+}
+
+void CNetworkManager::RequestAuctionSelling()
+{
+    sendScreenRequest(kAuctionPath, makeQuery("toptab=1&mode=0"), &CNetworkManager::CallbackAuctionSelling);
+}
+
+void CNetworkManager::CallbackAuctionSelling(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The auction register tab (CGameAuctionSelling) is built here.
     finishScreenReply(response);
 }
 
