@@ -600,11 +600,6 @@ public:
     // Lower edge of each one-time-message slot.
     float m_OneTimeMessageBottom[kOneTimeMessageSlots] = {};
 
-    // How often the tutorial was resumed (its tracks come with the tutorial)
-    // and how often the error box asked for a nickname again.
-    int m_CheckMissionCalls = 0;
-    int m_NicknameRetryCalls = 0;
-
     // The tab the bottom bar was last asked to highlight by a screen opening.
     int m_SectionTab = 0;
 

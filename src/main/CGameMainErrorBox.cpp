@@ -224,7 +224,6 @@ void CGameMain::requestNicknameAgain()
 {
     // Its request turns the loading layer on; its reply opens the nickname
     // window, which gives the touches back.
-    ++m_NicknameRetryCalls;
     CGameApp* app = CGameApp::getInstance();
     if (app && app->m_NetworkManager) {
         app->m_NetworkManager->RequestMissionNickname();
