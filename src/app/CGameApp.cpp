@@ -9,6 +9,7 @@
 #include "kit/CGameSound.h"
 #include "kit/CKitEnvironment.h"
 #include "kit/CUtility.h"
+#include "main/CFrameUserInfo.h"
 #include "main/CGameMain.h"
 #include "platform/net/CHttpClient.h"
 #include "net/CNetworkManager.h"

@@ -146,7 +146,7 @@ CScene* CGameMain::scene(CUserInfo* userInfo)
     layer->m_UserInfo = userInfo;
     layer->loadResource();
     // The status bar shows the record and makes the first mailbox check.
-    if (auto* status = dynamic_cast<CFrameUserInfo*>(layer->m_FrameUserInfo)) {
+    if (auto* status = layer->m_FrameUserInfo) {
         status->updateInformation();
         status->callbackCheckNews(0);
     }
@@ -289,7 +289,7 @@ void CGameMain::loadResource()
     scheduleOnce(&CGameMain::setLoadingFadeOut, kSplashDelay);
 }
 
-void CGameMain::setGameMainBackground(CNode* town)
+void CGameMain::setGameMainBackground(CGameMainBackground* town)
 {
     if (!town) {
         return;
@@ -362,7 +362,7 @@ void CGameMain::cbLoadingFadeOut(CNode* /*node*/, void* /*data*/)
 
 void CGameMain::updateFrameUserInfo()
 {
-    if (auto* status = dynamic_cast<CFrameUserInfo*>(m_FrameUserInfo)) {
+    if (auto* status = m_FrameUserInfo) {
         status->updateInformation();
     }
 }
@@ -552,7 +552,7 @@ void CGameMain::finishScreenReply(tinyxml2::XMLDocument* document, int tab)
     delete document;
     setLoading(false);
     m_SectionTab = tab;
-    if (auto* navigator = dynamic_cast<CFrameNavigator*>(m_FrameNavigator)) {
+    if (auto* navigator = m_FrameNavigator) {
         navigator->setMenuAnimation(tab);
     }
 }

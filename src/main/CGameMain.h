@@ -27,6 +27,9 @@
 #include <string>
 #include <vector>
 
+class CFrameNavigator;
+class CFrameUserInfo;
+class CGameMainBackground;
 class CHttpResponse;
 class CScene;
 class CSprite;
@@ -480,13 +483,11 @@ public:
     CLayer* m_LoadingLayer = nullptr;
     // Never set: nothing shows a numbered background picture.
     CSprite* m_SpriteBackground = nullptr;
-    // The top status bar (CFrameUserInfo), the bottom navigation bar
-    // (CFrameNavigator) and the town (CGameMainBackground), built by
-    // loadResource; readers cast to the class (a bare layer, as tests make
-    // it, has none of them).
-    CNode* m_FrameUserInfo = nullptr;
-    CNode* m_FrameNavigator = nullptr;
-    CNode* m_GameMainBackground = nullptr;
+    // The top status bar, the bottom navigation bar and the town, built by
+    // loadResource (null until then, or when one could not be made).
+    CFrameUserInfo* m_FrameUserInfo = nullptr;
+    CFrameNavigator* m_FrameNavigator = nullptr;
+    CGameMainBackground* m_GameMainBackground = nullptr;
     // The content host, whose single container is the screen shown, and the
     // overlay host of the two screens that open over another (null when none).
     CScrollView* m_ContentHost = nullptr;
@@ -603,9 +604,9 @@ public:
     // The tab the bottom bar was last asked to highlight by a screen opening.
     int m_SectionTab = 0;
 
-    // Places the town (a node at least as tall as the window's design) and
-    // adds it under everything: scaled by 640 / 700 on windows below 960.
-    void setGameMainBackground(CNode* town);
+    // Places the town (at least as tall as the window's design) and adds it
+    // under everything: scaled by 640 / 700 on windows below 960.
+    void setGameMainBackground(CGameMainBackground* town);
 
 protected:
     void draw() override;

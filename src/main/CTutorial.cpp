@@ -7,6 +7,7 @@
 #include "hunting/CGameQuest.h"
 #include "kit/CGameSound.h"
 #include "main/CGameMain.h"
+#include "main/CGameMainBackground.h"
 #include "main/CTutorialScene.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
@@ -914,7 +915,7 @@ CNode* CTutorial::setRing(CGameMain* main, const CRing& ring)
     if (!main) {
         return nullptr;
     }
-    CNode* parent = ring.m_isOnTown ? main->m_GameMainBackground : main;
+    CNode* parent = ring.m_isOnTown ? static_cast<CNode*>(main->m_GameMainBackground) : main;
     if (!parent) {
         return nullptr;
     }
@@ -942,7 +943,7 @@ void CTutorial::removeRing(CGameMain* main, bool onTown)
     if (!main) {
         return;
     }
-    CNode* parent = onTown ? main->m_GameMainBackground : main;
+    CNode* parent = onTown ? static_cast<CNode*>(main->m_GameMainBackground) : main;
     if (parent) {
         parent->removeChildByTag(kRingTag);
     }

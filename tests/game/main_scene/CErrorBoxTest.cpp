@@ -2,6 +2,7 @@
 // it, and its OK (or the back key) acts on the code it was opened with.
 #include "CMainSceneFixture.h"
 
+#include "main/CFrameUserInfo.h"
 #include "platform/scene/CLabelTTF.h"
 #include "platform/scene/CScheduler.h"
 #include "platform/text/CFontMetrics.h"
@@ -10,7 +11,7 @@ namespace maintest {
 namespace {
 
 // A status bar stand-in with one repeating timer, as the regeneration's.
-class CTickingBar : public CNode {
+class CTickingBar : public CFrameUserInfo {
 public:
     void tick(float) { ++m_Ticks; }
     int m_Ticks = 0;

@@ -3,6 +3,8 @@
 // screen goes through, with its slots.
 #include "CMainSceneFixture.h"
 
+#include "main/CGameMainBackground.h"
+
 #include "platform/scene/CLabelTTF.h"
 #include "platform/scene/CSprite.h"
 #include "platform/scene/CTouchDispatcher.h"
@@ -175,7 +177,8 @@ TEST_F(CMainFrameTest, TownIsScaledOnShortWindowsAndCentredOnTallOnes)
         SCOPED_TRACE(c.height);
         bootWith(windowOptions(c.width, c.height));
         CGameMain* main = enterMainScene();
-        CNode* town = CNode::create();
+        CGameMainBackground* town = CGameMainBackground::create();
+        ASSERT_NE(town, nullptr);
         town->setContentSize(CSize(700, c.townHeight));
         main->setGameMainBackground(town);
         EXPECT_EQ(main->m_GameMainBackground, town);

@@ -50,7 +50,7 @@ protected:
 
     CGameMainBackground* town() const
     {
-        return m_Main ? dynamic_cast<CGameMainBackground*>(m_Main->m_GameMainBackground) : nullptr;
+        return m_Main ? m_Main->m_GameMainBackground : nullptr;
     }
 
     CUserInfo& record() const { return *m_Main->m_UserInfo; }
