@@ -6,12 +6,6 @@
 // layer), keeps one slot per screen class, and offers every part of the game
 // the loading layer, the touch locks, run positions and the back key, the
 // error box and the one-time messages, and its own popups.
-//
-// Its definitions are split by area: CGameMain.cpp (creation, assembly,
-// hosts, screen opening, touches, run positions, catch-up),
-// CGameMainErrorBox.cpp (error box and system popup), CGameMainMessage.cpp
-// (one-time messages), CGameMainAttendance.cpp (the attendance window and the
-// tutorial's resumption).
 
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
@@ -76,8 +70,7 @@ class CGameSettingCoupon;
 class CGameSettingUserInfo;
 class CGameRanking;
 
-// What the common screen opening needs to know of one screen (its Part gives
-// the values).
+// What the common screen opening needs to know of one screen.
 struct CScreenOpening {
     // Server texts read from the reply's `text` element ("item0" up).
     int m_TextCount = 0;

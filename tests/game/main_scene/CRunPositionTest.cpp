@@ -1,6 +1,7 @@
 // Run positions and the back key: the parent stack's rules, and the table
-// the back key dispatches through (this rows, a popup row as later
-// screens register theirs, and the home press of positions without a row).
+// the back key dispatches through (the main scene's own rows, a popup row as
+// the screens register theirs, and the home press of positions without a
+// row).
 #include "CMainSceneFixture.h"
 
 #include "activity/CActivityStandIn.h"
