@@ -255,6 +255,11 @@ void CGameMain::loadResource()
         navigator->setContentSize(CSize(win.width, kNavigatorHeight));
         addChild(navigator, kBarZ);
         m_FrameNavigator = navigator;
+        watchNode(navigator, [this, navigator] {
+            if (m_FrameNavigator == navigator) {
+                m_FrameNavigator = nullptr;
+            }
+        });
     }
     setTouch(false);
 
@@ -272,6 +277,11 @@ void CGameMain::loadResource()
         status->setPosition(0, 0);
         addChild(status, kBarZ);
         m_FrameUserInfo = status;
+        watchNode(status, [this, status] {
+            if (m_FrameUserInfo == status) {
+                m_FrameUserInfo = nullptr;
+            }
+        });
     }
     setTouch(false);
 
@@ -308,6 +318,13 @@ void CGameMain::setGameMainBackground(CGameMainBackground* town)
         town->removeFromParent();
         addChild(town, kTownZ);
     }
+    // A frame part that leaves the stage is not read again: its field would
+    // otherwise outlive it.
+    watchNode(town, [this, town] {
+        if (m_GameMainBackground == town) {
+            m_GameMainBackground = nullptr;
+        }
+    });
 }
 
 void CGameMain::setLoadingLayer()

@@ -428,11 +428,13 @@ TEST_F(CHuntingTest, ItemBoxAddsItsGoldAndAsksForTheNextFight)
     m_Manager->RequestQuestSaveItemBox(0, 0);
     EXPECT_EQ(m_Driver.awaitRequest(kQuestPath), "lang=0&uid=1001&mode=6&area=0&title=0");
     m_Driver.settle();
+    ASSERT_NE(hunt(), nullptr) << "the hunt window stays through the item box";
     EXPECT_NE(hunt()->getChildByTag(CGameQuest::kItemBoxTag), nullptr);
     EXPECT_EQ(label(hunt(), "nphp_num"), "-/-");
     EXPECT_EQ(m_Driver.awaitRequest(kQuestPath, 20), "lang=0&uid=1001&mode=1&area=0&title=0&fidx=1");
     EXPECT_EQ(m_Main->m_UserInfo->gold, CUserInfo::kGoldCap) << "the box's gold stops at the cap";
     EXPECT_FALSE(quest->m_isItemBoxTurn);
+    ASSERT_NE(hunt(), nullptr);
     EXPECT_EQ(hunt()->getChildByTag(CGameQuest::kItemBoxTag), nullptr);
 }
 
