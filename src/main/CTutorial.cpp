@@ -11,6 +11,7 @@
 #include "main/CTutorialScene.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
+#include "platform/base/CCheck.h"
 #include "platform/scene/CDirector.h"
 #include "platform/scene/CIntervalActions.h"
 #include "platform/scene/CLayer.h"
@@ -658,6 +659,7 @@ CTutorial::CActions CTutorial::getSpeechClose(int speech)
 CTutorial::CActions CTutorial::getResume(const CUserInfo& info)
 {
     for (const CResumeRow& row : kResumes) {
+        VC_CHECK(row.m_CounterMin <= row.m_CounterMax);
         const int32_t counter = getCounter(info, row.m_Track);
         if (counter >= row.m_CounterMin && counter <= row.m_CounterMax) {
             return row.m_Actions;
