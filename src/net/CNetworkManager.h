@@ -26,11 +26,7 @@ class CUserInfo;
 // object; never put on the stage.
 //
 // Request operations are named Request plus the action, their reply handlers
-// Callback plus the action; they are defined by area: CNetworkManager.cpp
-// (envelope and reply check), CNetworkManagerLogin.cpp, CNetworkManagerStatus.cpp,
-// CNetworkManagerNotice.cpp (the title's notices) and
-// CNetworkManagerServices.cpp (the requests the shell sends to the later
-// screens' scripts).
+// Callback plus the action.
 class CNetworkManager : public CNode {
 public:
     // Error-box code of every transport or decoding failure (its OK logs in
@@ -485,8 +481,6 @@ private:
         sendScreenRequest(path, query.c_str(), handler);
     }
 
-    // The loading scene's callbackLogin / callbackUserAbilityValue (the
-    // record goes to the scene, or is freed when there is none).
     // The tutorial's requests: the loading layer on, then the stamped send
     // of "lang=%d&uid=%d&mode=%d" followed by `rest`.
     void sendMissionRequest(int mode, const std::string& rest,
@@ -494,6 +488,9 @@ private:
     // A save reply of `track` (a CTutorial track).
     void handleMissionSave(CHttpResponse* response, int track);
 
+    // Hands a login or status reply to the loading scene's callbackLogin /
+    // callbackUserAbilityValue: the record goes to the scene, or is freed
+    // when there is none.
     void handOverToLoading(ELoadingStep step, bool failed, CUserInfo* userInfo);
     // The tags of the requests sent for the current loading and title
     // scenes, and whether a reply answers the one sent for the current one.
