@@ -382,8 +382,6 @@ public:
     void CallbackShopGem(CHttpClient* client, CHttpResponse* response);
     void RequestShopGemBuy(int itemdbidx, const char* signedData, const char* signature);
     void CallbackShopGemBuy(CHttpClient* client, CHttpResponse* response);
-    void RequestBank();
-    void CallbackBank(CHttpClient* client, CHttpResponse* response);
     void RequestBuildingList(int type);
     void CallbackBuildingList(CHttpClient* client, CHttpResponse* response);
 
@@ -412,6 +410,17 @@ public:
     void CallbackMyInformationItemSale(CHttpClient* client, CHttpResponse* response);
     void RequestMyInformationIAchievementGetReward(int aidx);
     void CallbackMyInformationAchievementGetReward(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Bank (bank/CNetworkManagerBank.cpp) ---------------------------
+
+    // "/bank.php": the screen, a deposit (the fee comes on top) and a
+    // withdrawal of `gold`; both changes reload the screen.
+    void RequestBank();
+    void CallbackBank(CHttpClient* client, CHttpResponse* response);
+    void RequestBankSave(long long gold);
+    void CallbackBankSave(CHttpClient* client, CHttpResponse* response);
+    void RequestBankDebit(long long gold);
+    void CallbackBankDebit(CHttpClient* client, CHttpResponse* response);
 
     // ---- State ----------------------------------------------------------
 
@@ -485,6 +494,9 @@ private:
     // of "lang=%d&uid=%d&mode=%d" followed by `rest`.
     void sendMissionRequest(int mode, const std::string& rest,
                             void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*));
+    // A deposit's or a withdrawal's reply: the bank's message `messageText`,
+    // then the screen again.
+    void handleBankChange(CHttpResponse* response, int messageText);
     // A save reply of `track` (a CTutorial track).
     void handleMissionSave(CHttpResponse* response, int track);
 
