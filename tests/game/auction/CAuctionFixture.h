@@ -103,6 +103,12 @@ protected:
     CGameAuctionSearch* openSearchFromTown(const std::string& payload)
     {
         m_Driver.server().setReply(kAuctionPath, "toptab=0&mode=0", CLoopbackReply::ok(payload));
+        return openSearchByTap();
+    }
+
+    // The same with whatever the server has to answer.
+    CGameAuctionSearch* openSearchByTap()
+    {
         CGameMainBackground* board = town();
         CWidget* market = board && board->getLayout() ? board->getLayout()->getWidgetByName("monster") : nullptr;
         const size_t before = sent();
