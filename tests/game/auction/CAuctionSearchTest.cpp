@@ -5,6 +5,7 @@
 #include "CAuctionFixture.h"
 
 #include "main/CRunPosition.h"
+#include "platform/scene/CDirector.h"
 
 namespace auctiontest {
 namespace {
@@ -231,6 +232,29 @@ TEST_F(CAuctionSearchTest, TheOptionsSearchOnlyAfterAChangeAndKeepToggledFilters
                                CLoopbackReply::ok(searchReply(0, 0, searchOptions(1, 10, 4), "")));
     ASSERT_TRUE(tapIn(kWindow, "button_search"));
     EXPECT_EQ(nextQuery(before), query(1, 4, "sg2=1&sg3=1&sg4=1&sg5=1&sg6=1&sg7=0&sa1=1&sa2=1&sa3=1&sa4=1&sa5=1"));
+}
+
+TEST_F(CAuctionSearchTest, ARowUnderTheHeaderBandNeitherPressesNorScrolls)
+{
+    Screen* screen = openTwoRows();
+    ASSERT_NE(screen, nullptr);
+    CWidget* button = listChild(screen, Screen::kRowTagBase)->getWidgetByName("button_emp");
+    const float band = CDirector::getInstance()->getWinSize().height - CDragList::kBlockedFromTop;
+    // The list moved so that the row stands just below, then just inside,
+    // the band under the header.
+    for (const bool inBand : {false, true}) {
+        SCOPED_TRACE(inBand);
+        const float rowY = button->getWorldCenter().y - screen->m_ListView->getContentOffset().y;
+        const float target = inBand ? band + 20 : band - 20;
+        screen->m_ListView->setContentOffset(CPoint(0, target - rowY), false);
+        ASSERT_TRUE(m_Driver.tapNode(button));
+        m_Driver.stepSeconds(0.5);
+        EXPECT_EQ(window(Screen::kBuyPopup.m_WindowTag) != nullptr, !inBand);
+        if (!inBand) {
+            m_Driver.back();
+            m_Driver.stepSeconds(0.5);
+        }
+    }
 }
 
 // ---- buying -------------------------------------------------------------------
