@@ -10,7 +10,9 @@
 #include "auction/CGameAuctionMyMonster.h"
 #include "auction/CGameAuctionSearch.h"
 #include "auction/CGameAuctionSelling.h"
+#include "kit/CDrawNumberFont.h"
 #include "main/CFrameNavigator.h"
+#include "main/CFrameUserInfo.h"
 #include "main/CGameMainBackground.h"
 #include "platform/scene/CLabelTTF.h"
 
@@ -165,6 +167,14 @@ protected:
     {
         auto* navigator = m_Main ? dynamic_cast<CFrameNavigator*>(m_Main->m_FrameNavigator) : nullptr;
         return navigator ? navigator->getMenuTab() : -2;
+    }
+
+    // The gold the status bar shows.
+    std::string shownGold() const
+    {
+        auto* bar = m_Main ? dynamic_cast<CFrameUserInfo*>(m_Main->m_FrameUserInfo) : nullptr;
+        CDrawNumberFont* font = bar ? bar->getNumberFont(CFrameUserInfo::kGoldTag) : nullptr;
+        return font ? font->getText() : "<none>";
     }
 
     // A node of the screen's list by tag, as a touch group.

@@ -227,6 +227,7 @@ TEST_F(CAuctionTabsTest, CompletedTradesShowAgesAndTheCommission)
     EXPECT_EQ(all[before], "lang=0&uid=1001&toptab=3&mode=2&mdbidx=902");
     m_Driver.settle();
     EXPECT_EQ(record()->gold, 905000);
+    EXPECT_EQ(shownGold(), "905,000");
     EXPECT_TRUE(hasMessage("a67"));
     EXPECT_TRUE(hasListText(m_Main->m_GameAuctionCompleted, "a81"));
     EXPECT_TRUE(hasListText(m_Main->m_GameAuctionCompleted, "a82"));

@@ -357,6 +357,7 @@ TEST_F(CAuctionSearchTest, AConfirmedBuySendsTheListingAndSearchesPageOneAgain)
     EXPECT_EQ(all[before], "lang=0&uid=1001&toptab=0&mode=1&mdbidx=901");
     m_Driver.settle();
     EXPECT_EQ(record()->gold, 123);
+    EXPECT_EQ(shownGold(), "123") << "the status bar follows the new gold";
     EXPECT_TRUE(hasMessage("a68"));
     EXPECT_EQ(window(kBuy), nullptr);
     EXPECT_FALSE(m_Main->isLoading());
