@@ -3,6 +3,8 @@
 // bought monsters and sold gold, with the holding limit's refusal.
 #include "CAuctionFixture.h"
 
+#include <functional>
+
 namespace auctiontest {
 namespace {
 
@@ -283,6 +285,66 @@ TEST_F(CAuctionTabsTest, TheTabsLeadToEachOtherAndTheBackKeyGoesHome)
     m_Driver.back();
     m_Driver.stepSeconds(0.5);
     EXPECT_EQ(m_Main->getRunPosition(), 5) << "the screen's own position goes home";
+}
+
+} // namespace
+} // namespace auctiontest
+
+namespace auctiontest {
+namespace {
+
+// Every list reply of the auction with hostile shapes: nothing missing
+// crashes, counts never size past the entries the reply holds, ids out of
+// range or repeated are passed over, and unknown kinds read no table.
+TEST_F(CAuctionTabsTest, HostileListRepliesBuildBoundedScreens)
+{
+    struct Case {
+        const char* name;
+        int tab;
+        const char* filter;
+        std::string payload;
+        std::function<int64_t(CGameMain*)> held;
+        int64_t expected;
+    };
+    auto mine = [](CGameMain* m) {
+        return m->m_GameAuctionMyMonster ? m->m_GameAuctionMyMonster->m_SellingCount +
+                                               int64_t{m->m_GameAuctionMyMonster->m_TimeoutCount}
+                                         : -1;
+    };
+    auto done = [](CGameMain* m) {
+        return m->m_GameAuctionCompleted ? m->m_GameAuctionCompleted->m_BoughtCount +
+                                               int64_t{m->m_GameAuctionCompleted->m_SoldCount}
+                                         : -1;
+    };
+    auto selling = [](CGameMain* m) {
+        return m->m_GameAuctionSelling ? int64_t{m->m_GameAuctionSelling->m_MonsterCount} : -1;
+    };
+    const Case cases[] = {
+        {"my listings, nothing", 3, "toptab=2&mode=0", "", mine, 0},
+        {"my listings, huge counts", 3, "toptab=2&mode=0",
+         myReply(owned("monster_selling", 0, 1, 0) + owned("monster_selling", 0, 2, 999), 2000000000,
+                 owned("monster_timeout", 5, 3, -7), 2000000000, 2000000000, 2000000000),
+         mine, 2}, // the repeated id 0 once, and id 5 of the ended ones
+        {"my listings, negative counts", 3, "toptab=2&mode=0",
+         myReply(owned("monster_selling", 0, 1, 20), -4, owned("monster_timeout", 0, 3, 20), -1, -3, -9), mine, 0},
+        {"completed, ids past the counts", 4, "toptab=3&mode=0",
+         completedReply(owned("buy_monster", 1, 1, 20), 1, owned("selling_monster", 3, 2, 20), 2, 0, 0), done, 0},
+        {"completed, nothing", 4, "toptab=3&mode=0", "", done, 0},
+        {"register, huge count", 2, "toptab=1&mode=0",
+         "<monster_count>2147483647</monster_count>" + texts() + owned("monster", 0, 1, 300) +
+             owned("monster", 1, 2, -5),
+         selling, 2},
+        {"register, nothing", 2, "toptab=1&mode=0", "", selling, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openSearchFromTown(searchReply(0, 0, searchOptions(1, 10, 0), ""));
+        pressTab(c.tab, c.filter, c.payload);
+        EXPECT_FALSE(m_Main->isErrorMessageOpen());
+        EXPECT_EQ(c.held(m_Main), c.expected);
+        EXPECT_FALSE(m_Main->isLoading());
+        m_Driver.stepSeconds(1.5); // the timers run over whatever was kept
+    }
 }
 
 } // namespace
