@@ -37,7 +37,8 @@ CAuctionEntry CAuctionEntry::readSearch(const tinyxml2::XMLElement* element)
     m.attrubute = CReplyReader::intAttribute(element, "normal_attribute");
     m.skill_name_short = textOf(element, "skill_name_short");
     m.skill_name_long = textOf(element, "skill_name_long");
-    m.m_SkillText = CUniqueMonsterEntry::makeSkillText(m.skill_name_long.c_str(), m.grade, m.skill_0, m.skill_1);
+    m.m_SkillText =
+        CUniqueMonsterEntry::makeSkillText(m.skill_name_long.c_str(), m.grade, m.skill_0, m.skill_1);
     m.image_grade = CMonsterTable::getImageGrade(m.midx);
     m.image_index = CMonsterTable::getImageIndex(m.midx);
     entry.auction_price = CReplyReader::int64Attribute(element, "price");
@@ -59,13 +60,14 @@ CAuctionEntry CAuctionEntry::readOwned(const tinyxml2::XMLElement* element)
     return entry;
 }
 
-std::vector<CAuctionEntry> CAuctionEntry::collect(const tinyxml2::XMLElement* root, const char* name, int64_t count,
-                                                  bool search)
+std::vector<CAuctionEntry> CAuctionEntry::collect(const tinyxml2::XMLElement* root, const char* name,
+                                                  int64_t count, bool search)
 {
     std::vector<CAuctionEntry> entries;
     std::set<int> taken;
     for (const tinyxml2::XMLElement* element = root ? root->FirstChildElement(name) : nullptr;
-         element && static_cast<int64_t>(entries.size()) < count; element = element->NextSiblingElement(name)) {
+         element && static_cast<int64_t>(entries.size()) < count;
+         element = element->NextSiblingElement(name)) {
         CAuctionEntry entry = search ? readSearch(element) : readOwned(element);
         if (entry.id() < 0 || entry.id() >= count || !taken.insert(entry.id()).second) {
             continue;
@@ -77,13 +79,15 @@ std::vector<CAuctionEntry> CAuctionEntry::collect(const tinyxml2::XMLElement* ro
 
 const CAuctionEntry* CAuctionEntry::find(const std::vector<CAuctionEntry>& entries, int id)
 {
-    auto at = std::find_if(entries.begin(), entries.end(), [id](const CAuctionEntry& e) { return e.id() == id; });
+    auto at =
+        std::find_if(entries.begin(), entries.end(), [id](const CAuctionEntry& e) { return e.id() == id; });
     return at == entries.end() ? nullptr : &*at;
 }
 
 CAuctionEntry* CAuctionEntry::find(std::vector<CAuctionEntry>& entries, int id)
 {
-    auto at = std::find_if(entries.begin(), entries.end(), [id](const CAuctionEntry& e) { return e.id() == id; });
+    auto at =
+        std::find_if(entries.begin(), entries.end(), [id](const CAuctionEntry& e) { return e.id() == id; });
     return at == entries.end() ? nullptr : &*at;
 }
 

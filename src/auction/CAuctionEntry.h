@@ -20,7 +20,7 @@ class XMLElement;
 class CTouchGroup;
 
 class CAuctionEntry {
-public:
+  public:
     // A listing of the search reply.
     static CAuctionEntry readSearch(const tinyxml2::XMLElement* element);
     // A monster of the register, my-listings or completed replies.
@@ -28,8 +28,8 @@ public:
 
     // The elements named `name` under `root` whose `id` lies in 0..count-1,
     // each id once, at most `count` of them, in document order.
-    static std::vector<CAuctionEntry> collect(const tinyxml2::XMLElement* root, const char* name, int64_t count,
-                                              bool search);
+    static std::vector<CAuctionEntry> collect(const tinyxml2::XMLElement* root, const char* name,
+                                              int64_t count, bool search);
     // The entry of `id` in `entries`, or null.
     static const CAuctionEntry* find(const std::vector<CAuctionEntry>& entries, int id);
     static CAuctionEntry* find(std::vector<CAuctionEntry>& entries, int id);

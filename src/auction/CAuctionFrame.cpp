@@ -204,8 +204,8 @@ void CAuctionFrame::addEmptyText(CNode* container, float y, const char* text)
     if (!container) {
         return;
     }
-    CLabelTTF* label = CLabelTTF::create(text ? text : "", "unknown", 20, CSize(600, 0), CTextHAlignment::LEFT,
-                                         CTextVAlignment::CENTER);
+    CLabelTTF* label = CLabelTTF::create(text ? text : "", "unknown", 20, CSize(600, 0),
+                                         CTextHAlignment::LEFT, CTextVAlignment::CENTER);
     if (!label) {
         return;
     }

@@ -15,7 +15,7 @@ class CNode;
 class CTouchGroup;
 
 class CAuctionFrame {
-public:
+  public:
     CAuctionFrame() = delete;
 
     static constexpr int kTextCount = 89;
@@ -46,9 +46,8 @@ public:
     static CTouchGroup* add(T* screen, int current, void (T::*handler)(CRef*, CTouchEventType))
     {
         CTouchGroup* bar = addLayout(screen, current);
-        wireTabs(bar, current, [screen, handler](CRef* sender, CTouchEventType type) {
-            (screen->*handler)(sender, type);
-        });
+        wireTabs(bar, current,
+                 [screen, handler](CRef* sender, CTouchEventType type) { (screen->*handler)(sender, type); });
         return bar;
     }
     // The tab a widget is the "off" button of (1..4), or 0.
@@ -87,7 +86,7 @@ public:
     // The unique holding limit of `buildings` buildings: 30 + 10 b.
     static int64_t getHoldingLimit(int64_t buildings);
 
-private:
+  private:
     static CTouchGroup* addLayout(CGameListScreen* screen, int current);
     static void wireTabs(CTouchGroup* bar, int current, const CTouchEventListener& listener);
 };

@@ -15,11 +15,12 @@
 
 namespace {
 
-const bool s_isBoughtRow = CRunPosition::registerPopup(CGameAuctionCompleted::kBoughtPopup.m_RunPosition,
-                                                       CGameAuctionCompleted::kBoughtPopup.m_WindowTag,
-                                                       "button_wclose");
-const bool s_isSoldRow = CRunPosition::registerPopup(CGameAuctionCompleted::kSoldPopup.m_RunPosition,
-                                                     CGameAuctionCompleted::kSoldPopup.m_WindowTag, "button_wclose");
+const bool s_isBoughtRow =
+    CRunPosition::registerPopup(CGameAuctionCompleted::kBoughtPopup.m_RunPosition,
+                                CGameAuctionCompleted::kBoughtPopup.m_WindowTag, "button_wclose");
+const bool s_isSoldRow =
+    CRunPosition::registerPopup(CGameAuctionCompleted::kSoldPopup.m_RunPosition,
+                                CGameAuctionCompleted::kSoldPopup.m_WindowTag, "button_wclose");
 
 CNetworkManager* network()
 {
@@ -131,7 +132,8 @@ void CGameAuctionCompleted::setGameContents()
     m_ListContainer->removeChildByTag(CAuctionFrame::kHeaderTag);
     m_ListContainer->addChild(header, 1, CAuctionFrame::kHeaderTag);
     CWidgetSetter::setText(header, "expl_txt", getUiText(53));
-    CAuctionFrame::addBackground(m_ListContainer, -(window - 158 - 50), (container - 80 - 46) + (window - 158 - 50));
+    CAuctionFrame::addBackground(m_ListContainer, -(window - 158 - 50),
+                                 (container - 80 - 46) + (window - 158 - 50));
 }
 
 void CGameAuctionCompleted::setTitleBar(float y, int which)
@@ -147,8 +149,8 @@ void CGameAuctionCompleted::setMonsterUniqueEntryBuy(int column, float y, const 
 
 void CGameAuctionCompleted::setMonsterUniqueEntrySale(int column, float y, const CAuctionEntry& entry)
 {
-    if (CTouchGroup* cell = entry.m_Monster.addCell(m_ListContainer, column, y, CAuctionFrame::kCellOffset, this,
-                                                    &CGameAuctionCompleted::touchEvent)) {
+    if (CTouchGroup* cell = entry.m_Monster.addCell(m_ListContainer, column, y, CAuctionFrame::kCellOffset,
+                                                    this, &CGameAuctionCompleted::touchEvent)) {
         cell->setTag(CAuctionFrame::kEndedCellTagBase + entry.id());
     }
 }
@@ -233,8 +235,10 @@ void CGameAuctionCompleted::setWindowMonsterPurchasedGetMonster()
     CWidgetSetter::setText(window, "cost_num", CUtility::getCommaNumber(entry->auction_price));
     CWidgetSetter::setText(window, "time_num", getAgoText(entry->time));
     entry->setPanel(window);
-    CPopupWindow::wireButton(window, "button_wclose", this, &CGameAuctionCompleted::touchMonsterPurchasedGetMonster);
-    CPopupWindow::wireButton(window, "button_get", this, &CGameAuctionCompleted::touchMonsterPurchasedGetMonster);
+    CPopupWindow::wireButton(window, "button_wclose", this,
+                             &CGameAuctionCompleted::touchMonsterPurchasedGetMonster);
+    CPopupWindow::wireButton(window, "button_get", this,
+                             &CGameAuctionCompleted::touchMonsterPurchasedGetMonster);
 }
 
 void CGameAuctionCompleted::touchMonsterPurchasedGetMonster(CRef* sender, CTouchEventType type)
@@ -256,7 +260,8 @@ void CGameAuctionCompleted::touchMonsterPurchasedGetMonster(CRef* sender, CTouch
             const std::string text =
                 CUtility::makeServerText(getUiText(86), static_cast<int64_t>(m_UniqueCount),
                                          CAuctionFrame::getHoldingLimit(m_BuildingCount));
-            main->setErrorMessage(text.c_str(), CAuctionFrame::kCloseCode, CPopupWindow::getWindow(kBoughtPopup));
+            main->setErrorMessage(text.c_str(), CAuctionFrame::kCloseCode,
+                                  CPopupWindow::getWindow(kBoughtPopup));
         }
         return;
     }
@@ -300,7 +305,8 @@ void CGameAuctionCompleted::setWindowMonsterSoldGetMoney()
     CWidgetSetter::setText(window, "comi_txt", getUiText(65));
     CWidgetSetter::setText(window, "get_txt", getUiText(66));
     CWidgetSetter::setText(window, "cost_num", CUtility::getCommaNumber(entry->auction_price));
-    CWidgetSetter::setText(window, "comi_num", CUtility::getCommaNumber(getCommission(entry->auction_price, m_Commission)));
+    CWidgetSetter::setText(window, "comi_num",
+                           CUtility::getCommaNumber(getCommission(entry->auction_price, m_Commission)));
     CWidgetSetter::setText(window, "ftime_num", getAgoText(entry->time));
     entry->setPanel(window);
     CPopupWindow::wireButton(window, "button_wclose", this, &CGameAuctionCompleted::touchMonsterSoldGetMoney);

@@ -22,15 +22,17 @@ class XMLElement;
 class CTouchGroup;
 
 class CGameAuctionCompleted : public CGameListScreen {
-public:
+  public:
     static constexpr int kTextCount = CAuctionFrame::kTextCount;
     static constexpr int kRunPosition = 101;
     static constexpr int kTab = 4;
     static constexpr float kBand = 320;
     static constexpr const char* kHeaderLayout = "uieditor/bazaarUi_complete.json";
 
-    static inline const CPopupSpec kBoughtPopup{"uieditor/bazaarUi_ww_kkmon_buy_complete.json", 769, 257, 256, 102};
-    static inline const CPopupSpec kSoldPopup{"uieditor/bazaarUi_ww_kkmon_sale_complete.json", 785, 513, 512, 103};
+    static inline const CPopupSpec kBoughtPopup{"uieditor/bazaarUi_ww_kkmon_buy_complete.json", 769, 257, 256,
+                                                102};
+    static inline const CPopupSpec kSoldPopup{"uieditor/bazaarUi_ww_kkmon_sale_complete.json", 785, 513, 512,
+                                              103};
 
     static CGameAuctionCompleted* create();
     CGameAuctionCompleted() : CGameListScreen(kRunPosition, kBand) {}

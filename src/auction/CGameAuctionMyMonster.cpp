@@ -17,15 +17,15 @@
 
 namespace {
 
-const bool s_isCancelRow = CRunPosition::registerPopup(CGameAuctionMyMonster::kCancelPopup.m_RunPosition,
-                                                       CGameAuctionMyMonster::kCancelPopup.m_WindowTag,
-                                                       "button_wclose");
-const bool s_isCancelConfirmRow = CRunPosition::registerPopup(
-    CGameAuctionMyMonster::kCancelConfirmPopup.m_RunPosition, CGameAuctionMyMonster::kCancelConfirmPopup.m_WindowTag,
-    "button_cancle");
-const bool s_isTimeOutRow = CRunPosition::registerPopup(CGameAuctionMyMonster::kTimeOutPopup.m_RunPosition,
-                                                        CGameAuctionMyMonster::kTimeOutPopup.m_WindowTag,
-                                                        "button_wclose");
+const bool s_isCancelRow =
+    CRunPosition::registerPopup(CGameAuctionMyMonster::kCancelPopup.m_RunPosition,
+                                CGameAuctionMyMonster::kCancelPopup.m_WindowTag, "button_wclose");
+const bool s_isCancelConfirmRow =
+    CRunPosition::registerPopup(CGameAuctionMyMonster::kCancelConfirmPopup.m_RunPosition,
+                                CGameAuctionMyMonster::kCancelConfirmPopup.m_WindowTag, "button_cancle");
+const bool s_isTimeOutRow =
+    CRunPosition::registerPopup(CGameAuctionMyMonster::kTimeOutPopup.m_RunPosition,
+                                CGameAuctionMyMonster::kTimeOutPopup.m_WindowTag, "button_wclose");
 
 CNetworkManager* network()
 {
@@ -68,7 +68,8 @@ float CGameAuctionMyMonster::getListHeight(int64_t selling, int64_t timeout)
 
 int64_t CGameAuctionMyMonster::getRemaining(int64_t time)
 {
-    return std::max<int64_t>(0, CAuctionFrame::add64(CAuctionFrame::kListingSeconds, -std::max<int64_t>(time, -INT64_MAX)));
+    return std::max<int64_t>(
+        0, CAuctionFrame::add64(CAuctionFrame::kListingSeconds, -std::max<int64_t>(time, -INT64_MAX)));
 }
 
 bool CGameAuctionMyMonster::isHoldingFull() const
@@ -137,7 +138,8 @@ void CGameAuctionMyMonster::setGameContents()
     m_ListContainer->removeChildByTag(CAuctionFrame::kHeaderTag);
     m_ListContainer->addChild(header, 1, CAuctionFrame::kHeaderTag);
     CWidgetSetter::setText(header, "expl_txt", getUiText(42));
-    CAuctionFrame::addBackground(m_ListContainer, -(window - 158 - 50), (container - 79 - 46) + (window - 158 - 50));
+    CAuctionFrame::addBackground(m_ListContainer, -(window - 158 - 50),
+                                 (container - 79 - 46) + (window - 158 - 50));
 }
 
 void CGameAuctionMyMonster::setTitleBar(float y, int which)
@@ -153,8 +155,8 @@ void CGameAuctionMyMonster::setMonsterUniqueEntrySelling(int column, float y, co
 
 void CGameAuctionMyMonster::setMonsterUniqueEntryTimeOut(int column, float y, const CAuctionEntry& entry)
 {
-    if (CTouchGroup* cell = entry.m_Monster.addCell(m_ListContainer, column, y, CAuctionFrame::kCellOffset, this,
-                                                    &CGameAuctionMyMonster::touchEvent)) {
+    if (CTouchGroup* cell = entry.m_Monster.addCell(m_ListContainer, column, y, CAuctionFrame::kCellOffset,
+                                                    this, &CGameAuctionMyMonster::touchEvent)) {
         cell->setTag(CAuctionFrame::kEndedCellTagBase + entry.id());
     }
 }
@@ -171,7 +173,8 @@ void CGameAuctionMyMonster::callbackAuctionTimer(float /*dt*/)
     }
     if (CTouchGroup* window = CPopupWindow::getWindow(kCancelPopup)) {
         if (const CAuctionEntry* entry = getSelling()) {
-            CWidgetSetter::setText(window, "stime_num", CUtility::getDateTimeToShortString(remainingSeconds(*entry)));
+            CWidgetSetter::setText(window, "stime_num",
+                                   CUtility::getDateTimeToShortString(remainingSeconds(*entry)));
         }
     }
 }
@@ -283,7 +286,8 @@ void CGameAuctionMyMonster::setWindowMonsterCancelConfirm()
     CWidgetSetter::setText(window, "cfm_txt", getUiText(50));
     CWidgetSetter::setText(window, "cancle_txt", getUiText(51));
     CPopupWindow::wireButton(window, "button_cfm", this, &CGameAuctionMyMonster::touchMonsterCancelConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameAuctionMyMonster::touchMonsterCancelConfirm);
+    CPopupWindow::wireButton(window, "button_cancle", this,
+                             &CGameAuctionMyMonster::touchMonsterCancelConfirm);
 }
 
 void CGameAuctionMyMonster::touchMonsterCancelConfirm(CRef* sender, CTouchEventType type)
@@ -336,8 +340,10 @@ void CGameAuctionMyMonster::setWindowMonsterTimeOutGetMonster()
     CWidgetSetter::setText(window, "get_txt", getUiText(60));
     CWidgetSetter::setText(window, "cost_num", CUtility::getCommaNumber(entry->auction_price));
     entry->setPanel(window);
-    CPopupWindow::wireButton(window, "button_wclose", this, &CGameAuctionMyMonster::touchMonsterTimeOutGetMonster);
-    CPopupWindow::wireButton(window, "button_get", this, &CGameAuctionMyMonster::touchMonsterTimeOutGetMonster);
+    CPopupWindow::wireButton(window, "button_wclose", this,
+                             &CGameAuctionMyMonster::touchMonsterTimeOutGetMonster);
+    CPopupWindow::wireButton(window, "button_get", this,
+                             &CGameAuctionMyMonster::touchMonsterTimeOutGetMonster);
 }
 
 void CGameAuctionMyMonster::touchMonsterTimeOutGetMonster(CRef* sender, CTouchEventType type)
@@ -360,7 +366,8 @@ void CGameAuctionMyMonster::touchMonsterTimeOutGetMonster(CRef* sender, CTouchEv
             const std::string text =
                 CUtility::makeServerText(getUiText(86), static_cast<int64_t>(m_UniqueCount),
                                          CAuctionFrame::getHoldingLimit(m_BuildingCount));
-            main->setErrorMessage(text.c_str(), CAuctionFrame::kCloseCode, CPopupWindow::getWindow(kTimeOutPopup));
+            main->setErrorMessage(text.c_str(), CAuctionFrame::kCloseCode,
+                                  CPopupWindow::getWindow(kTimeOutPopup));
         }
         return;
     }

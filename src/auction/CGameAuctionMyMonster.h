@@ -22,16 +22,19 @@ class XMLElement;
 class CTouchGroup;
 
 class CGameAuctionMyMonster : public CGameListScreen {
-public:
+  public:
     static constexpr int kTextCount = CAuctionFrame::kTextCount;
     static constexpr int kRunPosition = 104;
     static constexpr int kTab = 3;
     static constexpr float kBand = 320;
     static constexpr const char* kHeaderLayout = "uieditor/bazaarUi_saleing.json";
 
-    static inline const CPopupSpec kCancelPopup{"uieditor/bazaarUi_ww_kkmon_sale_cancel.json", 795, 257, 256, 105};
-    static inline const CPopupSpec kCancelConfirmPopup{"uieditor/bazaarUi_ww_buy_confm.json", 318, 513, 512, 106};
-    static inline const CPopupSpec kTimeOutPopup{"uieditor/bazaarUi_ww_kkmon_sale_fail.json", 779, 769, 768, 107};
+    static inline const CPopupSpec kCancelPopup{"uieditor/bazaarUi_ww_kkmon_sale_cancel.json", 795, 257, 256,
+                                                105};
+    static inline const CPopupSpec kCancelConfirmPopup{"uieditor/bazaarUi_ww_buy_confm.json", 318, 513, 512,
+                                                       106};
+    static inline const CPopupSpec kTimeOutPopup{"uieditor/bazaarUi_ww_kkmon_sale_fail.json", 779, 769, 768,
+                                                 107};
 
     static CGameAuctionMyMonster* create();
     CGameAuctionMyMonster() : CGameListScreen(kRunPosition, kBand) {}

@@ -21,14 +21,14 @@
 
 namespace {
 
-const bool s_isSearchOptionRow = CRunPosition::registerPopup(
-    CGameAuctionSearch::kSearchOptionPopup.m_RunPosition, CGameAuctionSearch::kSearchOptionPopup.m_WindowTag,
-    "close_button");
-const bool s_isBuyRow = CRunPosition::registerPopup(CGameAuctionSearch::kBuyPopup.m_RunPosition,
-                                                    CGameAuctionSearch::kBuyPopup.m_WindowTag, "button_wclose");
-const bool s_isBuyConfirmRow = CRunPosition::registerPopup(
-    CGameAuctionSearch::kBuyConfirmPopup.m_RunPosition, CGameAuctionSearch::kBuyConfirmPopup.m_WindowTag,
-    "button_cancle");
+const bool s_isSearchOptionRow =
+    CRunPosition::registerPopup(CGameAuctionSearch::kSearchOptionPopup.m_RunPosition,
+                                CGameAuctionSearch::kSearchOptionPopup.m_WindowTag, "close_button");
+const bool s_isBuyRow = CRunPosition::registerPopup(
+    CGameAuctionSearch::kBuyPopup.m_RunPosition, CGameAuctionSearch::kBuyPopup.m_WindowTag, "button_wclose");
+const bool s_isBuyConfirmRow =
+    CRunPosition::registerPopup(CGameAuctionSearch::kBuyConfirmPopup.m_RunPosition,
+                                CGameAuctionSearch::kBuyConfirmPopup.m_WindowTag, "button_cancle");
 
 // The sort bar's four groups: codes e and e + 1.
 struct CSortGroup {
@@ -127,8 +127,9 @@ int64_t CGameAuctionSearch::getPageCount(int64_t total, int64_t perPage)
 
 CTouchGroup* CGameAuctionSearch::getHeader() const
 {
-    return m_ListContainer ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(CAuctionFrame::kHeaderTag))
-                           : nullptr;
+    return m_ListContainer
+               ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(CAuctionFrame::kHeaderTag))
+               : nullptr;
 }
 
 CTouchGroup* CGameAuctionSearch::getPageBar() const
@@ -149,8 +150,8 @@ void CGameAuctionSearch::setReply(const tinyxml2::XMLElement* root)
 {
     const int32_t announced = CReplyReader::intText(CReplyReader::firstChild(root, "monster_page_count"));
     m_TotalCount = CReplyReader::intText(CReplyReader::firstChild(root, "monster_total_count"));
-    for (const tinyxml2::XMLElement* options = root ? root->FirstChildElement("search_options") : nullptr; options;
-         options = options->NextSiblingElement("search_options")) {
+    for (const tinyxml2::XMLElement* options = root ? root->FirstChildElement("search_options") : nullptr;
+         options; options = options->NextSiblingElement("search_options")) {
         CAuctionSearchOptions& o = m_SearchOptions;
         o.grade_2 = CReplyReader::intAttribute(options, "grade_2");
         o.grade_3 = CReplyReader::intAttribute(options, "grade_3");
@@ -200,7 +201,8 @@ void CGameAuctionSearch::setGameContents()
     header->setPosition(0, container - 134 - 46);
     m_ListContainer->removeChildByTag(CAuctionFrame::kHeaderTag);
     m_ListContainer->addChild(header, 2, CAuctionFrame::kHeaderTag);
-    CAuctionFrame::addBackground(m_ListContainer, 10 - (window - 158 - 50), (container - 134 - 46) + (window - 158 - 50));
+    CAuctionFrame::addBackground(m_ListContainer, 10 - (window - 158 - 50),
+                                 (container - 134 - 46) + (window - 158 - 50));
 
     CWidgetSetter::setLive(header, "button_sch", this, &CGameAuctionSearch::touchEvent);
     CWidgetSetter::setText(header, "sche_txt", getUiText(4));
@@ -322,8 +324,9 @@ void CGameAuctionSearch::requestSearch(int64_t page, int sort) const
     }
     const CAuctionSearchOptions& o = m_SearchOptions;
     const int sent = static_cast<int>(std::clamp<int64_t>(page, 1, kLastPage));
-    manager->RequestAuctionSearch(o.grade_2, o.grade_3, o.grade_4, o.grade_5, o.grade_6, o.grade_7, o.attribute_1,
-                                  o.attribute_2, o.attribute_3, o.attribute_4, o.attribute_5, sent, sort);
+    manager->RequestAuctionSearch(o.grade_2, o.grade_3, o.grade_4, o.grade_5, o.grade_6, o.grade_7,
+                                  o.attribute_1, o.attribute_2, o.attribute_3, o.attribute_4, o.attribute_5,
+                                  sent, sort);
 }
 
 void CGameAuctionSearch::touchEvent(CRef* sender, CTouchEventType type)

@@ -31,7 +31,7 @@ struct CAuctionSearchOptions {
 };
 
 class CGameAuctionSearch : public CGameListScreen {
-public:
+  public:
     static constexpr int kTextCount = CAuctionFrame::kTextCount;
     static constexpr int kRunPosition = 108;
     static constexpr int kTab = 1;
@@ -48,7 +48,8 @@ public:
 
     static inline const CPopupSpec kSearchOptionPopup{"uieditor/bazaarUi_ww_search.json", 584, 257, 256, 111};
     static inline const CPopupSpec kBuyPopup{"uieditor/bazaarUi_ww_kkmon_buy.json", 795, 513, 512, 109};
-    static inline const CPopupSpec kBuyConfirmPopup{"uieditor/bazaarUi_ww_buy_confm.json", 318, 769, 768, 110};
+    static inline const CPopupSpec kBuyConfirmPopup{"uieditor/bazaarUi_ww_buy_confm.json", 318, 769, 768,
+                                                    110};
 
     static CGameAuctionSearch* create();
     CGameAuctionSearch() : CGameListScreen(kRunPosition, CDragList::kBlockedFromTop) {}

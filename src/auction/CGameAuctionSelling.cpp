@@ -19,12 +19,12 @@
 
 namespace {
 
-const bool s_isSellingRow = CRunPosition::registerPopup(CGameAuctionSelling::kSellingPopup.m_RunPosition,
-                                                        CGameAuctionSelling::kSellingPopup.m_WindowTag,
-                                                        "button_wclose");
-const bool s_isSellingConfirmRow = CRunPosition::registerPopup(
-    CGameAuctionSelling::kSellingConfirmPopup.m_RunPosition, CGameAuctionSelling::kSellingConfirmPopup.m_WindowTag,
-    "button_cancle");
+const bool s_isSellingRow =
+    CRunPosition::registerPopup(CGameAuctionSelling::kSellingPopup.m_RunPosition,
+                                CGameAuctionSelling::kSellingPopup.m_WindowTag, "button_wclose");
+const bool s_isSellingConfirmRow =
+    CRunPosition::registerPopup(CGameAuctionSelling::kSellingConfirmPopup.m_RunPosition,
+                                CGameAuctionSelling::kSellingConfirmPopup.m_WindowTag, "button_cancle");
 
 CNetworkManager* network()
 {
@@ -62,8 +62,9 @@ void CGameAuctionSelling::draw()
 
 float CGameAuctionSelling::getListHeight(int64_t count)
 {
-    const float height = count > 0 ? 152 + CAuctionFrame::kGridLine * static_cast<float>(CAuctionFrame::getGridLines(count))
-                                   : 232;
+    const float height =
+        count > 0 ? 152 + CAuctionFrame::kGridLine * static_cast<float>(CAuctionFrame::getGridLines(count))
+                  : 232;
     return CAuctionFrame::atLeastView(height);
 }
 
@@ -87,9 +88,9 @@ void CGameAuctionSelling::setReply(const tinyxml2::XMLElement* root)
     const float y = m_ListContainer->getContentSize().height - 79 - 46 - 6;
     int k = 0;
     for (const CAuctionEntry& entry : m_Entries) {
-        setMonsterUniqueEntry(k % CUniqueMonsterEntry::kColumns,
-                              y - CAuctionFrame::kGridLine * static_cast<float>(k / CUniqueMonsterEntry::kColumns),
-                              entry);
+        setMonsterUniqueEntry(
+            k % CUniqueMonsterEntry::kColumns,
+            y - CAuctionFrame::kGridLine * static_cast<float>(k / CUniqueMonsterEntry::kColumns), entry);
         ++k;
     }
     if (m_MonsterCount < 1) {

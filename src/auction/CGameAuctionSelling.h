@@ -21,7 +21,7 @@ class CInputLabelTTF;
 class CTouchGroup;
 
 class CGameAuctionSelling : public CGameListScreen {
-public:
+  public:
     static constexpr int kTextCount = CAuctionFrame::kTextCount;
     static constexpr int kRunPosition = 112;
     static constexpr int kTab = 2;
@@ -36,7 +36,8 @@ public:
     static constexpr int64_t kHighestPrice = 999999999999LL;
 
     static inline const CPopupSpec kSellingPopup{"uieditor/bazaarUi_ww_kkmon_sale.json", 795, 257, 256, 113};
-    static inline const CPopupSpec kSellingConfirmPopup{"uieditor/bazaarUi_ww_buy_confm.json", 318, 513, 512, 114};
+    static inline const CPopupSpec kSellingConfirmPopup{"uieditor/bazaarUi_ww_buy_confm.json", 318, 513, 512,
+                                                        114};
 
     static CGameAuctionSelling* create();
     CGameAuctionSelling() : CGameListScreen(kRunPosition, kBand) {}

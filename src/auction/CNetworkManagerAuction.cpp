@@ -42,8 +42,7 @@ CScreenOpening auctionOpening()
 
 // The text a shown screen's slot gives, copied before its reply asks for
 // the screen again.
-template <typename T>
-std::string keptText(T* screen, int item)
+template <typename T> std::string keptText(T* screen, int item)
 {
     return screen ? std::string(screen->getUiText(item)) : std::string();
 }
@@ -66,8 +65,8 @@ int64_t goldOf(const tinyxml2::XMLElement* element, const char* name)
 // ---------------------------------------------------------------------------
 // Search and buying
 
-void CNetworkManager::RequestAuctionSearch(int sg2, int sg3, int sg4, int sg5, int sg6, int sg7, int sa1, int sa2,
-                                           int sa3, int sa4, int sa5, int page, int sort)
+void CNetworkManager::RequestAuctionSearch(int sg2, int sg3, int sg4, int sg5, int sg6, int sg7, int sa1,
+                                           int sa2, int sa3, int sa4, int sa5, int page, int sort)
 {
     sendScreenRequest(kAuctionPath,
                       makeQuery("toptab=0&mode=0&sg2=%d&sg3=%d&sg4=%d&sg5=%d&sg6=%d&sg7=%d"
@@ -146,9 +145,10 @@ void CNetworkManager::CallbackAuctionSelling(CHttpClient* /*client*/, CHttpRespo
 
 void CNetworkManager::RequestAuctionSellingUploadMonster(int mdbidx, int64_t price)
 {
-    sendScreenRequest(kAuctionPath,
-                      makeQuery("toptab=1&mode=1&mdbidx=%d&price=%lld", mdbidx, static_cast<long long>(price)),
-                      &CNetworkManager::CallbackAuctionSellingUploadMonster);
+    sendScreenRequest(
+        kAuctionPath,
+        makeQuery("toptab=1&mode=1&mdbidx=%d&price=%lld", mdbidx, static_cast<long long>(price)),
+        &CNetworkManager::CallbackAuctionSellingUploadMonster);
 }
 
 void CNetworkManager::CallbackAuctionSellingUploadMonster(CHttpClient* /*client*/, CHttpResponse* response)
@@ -220,7 +220,8 @@ void CNetworkManager::RequestAuctionMyMonsterTimeOutGetMonster(int mdbidx)
                       &CNetworkManager::CallbackAuctionMyMonsterTimeOutGetMonster);
 }
 
-void CNetworkManager::CallbackAuctionMyMonsterTimeOutGetMonster(CHttpClient* /*client*/, CHttpResponse* response)
+void CNetworkManager::CallbackAuctionMyMonsterTimeOutGetMonster(CHttpClient* /*client*/,
+                                                                CHttpResponse* response)
 {
     CGameMain* main = currentMainScene();
     if (!main) {
@@ -267,7 +268,8 @@ void CNetworkManager::RequestAuctionCompletedPurchasedGetMonster(int mdbidx)
                       &CNetworkManager::CallbackAuctionCompletedPurchasedGetMonster);
 }
 
-void CNetworkManager::CallbackAuctionCompletedPurchasedGetMonster(CHttpClient* /*client*/, CHttpResponse* response)
+void CNetworkManager::CallbackAuctionCompletedPurchasedGetMonster(CHttpClient* /*client*/,
+                                                                  CHttpResponse* response)
 {
     CGameMain* main = currentMainScene();
     if (!main) {

@@ -21,19 +21,24 @@
 namespace auctiontest {
 
 inline const char* const kAuctionPath = "/auction.php";
-inline const char* const kFirstSearch =
-    "lang=0&uid=1001&toptab=0&mode=0&sg2=1&sg3=1&sg4=1&sg5=1&sg6=1&sg7=1&sa1=1&sa2=1&sa3=1&sa4=1&sa5=1&page=1&sort=0";
+inline const char* const kFirstSearch = "lang=0&uid=1001&toptab=0&mode=0&sg2=1&sg3=1&sg4=1&sg5=1&sg6=1&sg7=1&"
+                                        "sa1=1&sa2=1&sa3=1&sa4=1&sa5=1&page=1&sort=0";
 
 // Screen text n of every auction reply: "a<n>", with the templates the
 // screens fill.
 inline std::string screenText(int n)
 {
     switch (n) {
-    case 28: return "Buy %s?";
-    case 38: return "List %s?";
-    case 49: return "Withdraw %s?";
-    case 86: return "Full: %d of %d";
-    default: return "a" + std::to_string(n);
+    case 28:
+        return "Buy %s?";
+    case 38:
+        return "List %s?";
+    case 49:
+        return "Withdraw %s?";
+    case 86:
+        return "Full: %d of %d";
+    default:
+        return "a" + std::to_string(n);
     }
 }
 
@@ -52,7 +57,8 @@ inline std::string listing(int id, int idx, int seller, long long price, int gra
     return "<monster id=\"" + std::to_string(id) + "\" idx=\"" + std::to_string(idx) +
            "\" midx=\"42\" name=\"Wyrm" + std::to_string(id) +
            "\" comment=\"Old.\" name_add_0=\"Dread\" name_add_1=\"Ancient\" grade_attack=\"1234567\""
-           " grade_defense=\"2500\" type_skill=\"" + std::to_string(skill) +
+           " grade_defense=\"2500\" type_skill=\"" +
+           std::to_string(skill) +
            "\" grade_skill=\"8\" skill_name_short=\"Burn\" skill_name_long=\"%.1f for %d\" price=\"" +
            std::to_string(price) + "\" time=\"5\" seller_uidx=\"" + std::to_string(seller) +
            "\" seller_name=\"Seller" + std::to_string(seller) + "\" normal_grade=\"" + std::to_string(grade) +
@@ -82,12 +88,14 @@ inline std::string owned(const char* tag, int id, int idx, int midx, const std::
            "\" midx=\"" + std::to_string(midx) + "\" name=\"Mon" + std::to_string(id) +
            "\" comment=\"Kind.\" name_add_0=\"Brave\" name_add_1=\"Swift\" request_level=\"4\" grade=\"4\""
            " attack=\"900\" defense=\"800\" image_grade=\"1\" image_index=\"2\" skill_0=\"0\" skill_1=\"0\""
-           " normal_attack=\"1\" normal_defense=\"2\" skill_name_short=\"None\" skill_name_long=\"\" attrubute=\"3\""
-           " price=\"500\" " + extra + "/>";
+           " normal_attack=\"1\" normal_defense=\"2\" skill_name_short=\"None\" skill_name_long=\"\" "
+           "attrubute=\"3\""
+           " price=\"500\" " +
+           extra + "/>";
 }
 
 class CAuctionTest : public montest::CMonsterTest {
-protected:
+  protected:
     void SetUp() override
     {
         montest::CMonsterTest::SetUp();
@@ -112,7 +120,8 @@ protected:
     CGameAuctionSearch* openSearchByTap()
     {
         CGameMainBackground* board = town();
-        CWidget* market = board && board->getLayout() ? board->getLayout()->getWidgetByName("monster") : nullptr;
+        CWidget* market =
+            board && board->getLayout() ? board->getLayout()->getWidgetByName("monster") : nullptr;
         const size_t before = sent();
         if (market) {
             EXPECT_TRUE(m_Driver.tapNode(market));

@@ -8,14 +8,16 @@
 namespace auctiontest {
 namespace {
 
-std::string myReply(const std::string& selling, int sellingCount, const std::string& timeout, int timeoutCount,
-                    int buildings, int uniques)
+std::string myReply(const std::string& selling, int sellingCount, const std::string& timeout,
+                    int timeoutCount, int buildings, int uniques)
 {
     return "<monster_count_selling>" + std::to_string(sellingCount) + "</monster_count_selling>" +
            "<monster_count_timeout>" + std::to_string(timeoutCount) + "</monster_count_timeout>" +
            "<building_count>" + std::to_string(buildings) + "</building_count><unique_count>" +
-           std::to_string(uniques) + "</unique_count><environment_auction_commission>10"
-           "</environment_auction_commission>" + texts() + selling + timeout;
+           std::to_string(uniques) +
+           "</unique_count><environment_auction_commission>10"
+           "</environment_auction_commission>" +
+           texts() + selling + timeout;
 }
 
 std::string completedReply(const std::string& bought, int boughtCount, const std::string& sold, int soldCount,
@@ -24,12 +26,14 @@ std::string completedReply(const std::string& bought, int boughtCount, const std
     return "<buy_monster_count>" + std::to_string(boughtCount) + "</buy_monster_count>" +
            "<selling_monster_count>" + std::to_string(soldCount) + "</selling_monster_count>" +
            "<building_count>" + std::to_string(buildings) + "</building_count><unique_count>" +
-           std::to_string(uniques) + "</unique_count><environment_auction_commission>10"
-           "</environment_auction_commission>" + texts() + bought + sold;
+           std::to_string(uniques) +
+           "</unique_count><environment_auction_commission>10"
+           "</environment_auction_commission>" +
+           texts() + bought + sold;
 }
 
 class CAuctionTabsTest : public CAuctionTest {
-protected:
+  protected:
     CGameAuctionMyMonster* openMine(const std::string& payload)
     {
         openSearchFromTown(searchReply(0, 0, searchOptions(1, 10, 0), ""));
@@ -94,8 +98,8 @@ TEST_F(CAuctionTabsTest, MyListingsCountDownAndStopAtNothingLeft)
 TEST_F(CAuctionTabsTest, AWithdrawalIsConfirmedThenSent)
 {
     using Screen = CGameAuctionMyMonster;
-    Screen* screen = openMine(myReply(owned("monster_selling", 0, 701, 20, "auction_price=\"20000\" time=\"5\""), 1,
-                                      "", 0, 0, 5));
+    Screen* screen = openMine(
+        myReply(owned("monster_selling", 0, 701, 20, "auction_price=\"20000\" time=\"5\""), 1, "", 0, 0, 5));
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(tapCell(screen, 600000));
     ASSERT_TRUE(tapIn(Screen::kCancelPopup.m_WindowTag, "button_cancel"));
@@ -111,7 +115,8 @@ TEST_F(CAuctionTabsTest, AWithdrawalIsConfirmedThenSent)
 
     ASSERT_TRUE(tapIn(Screen::kCancelPopup.m_WindowTag, "button_cancel"));
     m_Driver.server().setReply(kAuctionPath, "toptab=2&mode=1", CLoopbackReply::ok());
-    m_Driver.server().setReply(kAuctionPath, "toptab=2&mode=0", CLoopbackReply::ok(myReply("", 0, "", 0, 0, 5)));
+    m_Driver.server().setReply(kAuctionPath, "toptab=2&mode=0",
+                               CLoopbackReply::ok(myReply("", 0, "", 0, 0, 5)));
     const size_t before = sent();
     ASSERT_TRUE(tapIn(Screen::kCancelConfirmPopup.m_WindowTag, "button_cfm"));
     m_Driver.stepSeconds(0.5);
@@ -128,8 +133,9 @@ TEST_F(CAuctionTabsTest, AWithdrawalIsConfirmedThenSent)
 TEST_F(CAuctionTabsTest, TakingBackIsRefusedAtTheHoldingLimit)
 {
     using Screen = CGameAuctionMyMonster;
-    const std::string ended = owned("monster_timeout", 0, 801, 33, "auction_price=\"30000\" time_cancel=\"-1\"") +
-                              owned("monster_timeout", 1, 802, 34, "auction_price=\"30000\" time_cancel=\"0\"");
+    const std::string ended =
+        owned("monster_timeout", 0, 801, 33, "auction_price=\"30000\" time_cancel=\"-1\"") +
+        owned("monster_timeout", 1, 802, 34, "auction_price=\"30000\" time_cancel=\"0\"");
     struct Case {
         int uniques;
         bool refused;
@@ -149,7 +155,8 @@ TEST_F(CAuctionTabsTest, TakingBackIsRefusedAtTheHoldingLimit)
         EXPECT_EQ(m_Main->getRunPosition(), 107);
         EXPECT_EQ(labelIn(popup, "fail_txt"), "a57");
         m_Driver.server().setReply(kAuctionPath, "toptab=2&mode=2", CLoopbackReply::ok());
-        m_Driver.server().setReply(kAuctionPath, "toptab=2&mode=0", CLoopbackReply::ok(myReply("", 0, "", 0, 3, 60)));
+        m_Driver.server().setReply(kAuctionPath, "toptab=2&mode=0",
+                                   CLoopbackReply::ok(myReply("", 0, "", 0, 3, 60)));
         const size_t before = sent();
         CAudioEngine::getInstance()->clearCalls();
         record()->monster_unique_idx[0] = 5;
@@ -162,7 +169,7 @@ TEST_F(CAuctionTabsTest, TakingBackIsRefusedAtTheHoldingLimit)
             EXPECT_EQ(sent(), before);
             EXPECT_NE(window(Screen::kTimeOutPopup.m_WindowTag), nullptr);
             m_Main->setErrorMessage(nullptr, 0, nullptr); // no second box while one is up
-            m_Driver.back(); // the box's OK
+            m_Driver.back();                              // the box's OK
             m_Driver.stepSeconds(0.5);
             EXPECT_FALSE(m_Main->isErrorMessageOpen());
             ASSERT_TRUE(tapIn(Screen::kTimeOutPopup.m_WindowTag, "button_wclose"));
@@ -218,7 +225,8 @@ TEST_F(CAuctionTabsTest, CompletedTradesShowAgesAndTheCommission)
     EXPECT_EQ(screen->m_Sold.front().time, -1);
 
     // Collecting the gold: the server's figure, redrawn on the status bar.
-    m_Driver.server().setReply(kAuctionPath, "toptab=3&mode=2", CLoopbackReply::ok("<result user_gold=\"905000\"/>"));
+    m_Driver.server().setReply(kAuctionPath, "toptab=3&mode=2",
+                               CLoopbackReply::ok("<result user_gold=\"905000\"/>"));
     m_Driver.server().setReply(kAuctionPath, "toptab=3&mode=0",
                                CLoopbackReply::ok(completedReply("", 0, "", 0, 0, 10)));
     const size_t before = sent();
@@ -256,7 +264,8 @@ TEST_F(CAuctionTabsTest, CollectingABoughtMonsterKeepsToTheHoldingLimit)
     screen = openCompleted(completedReply(bought, 1, "", 0, 0, 29));
     ASSERT_TRUE(tapCell(screen, 600000));
     m_Driver.server().setReply(kAuctionPath, "toptab=3&mode=1", CLoopbackReply::ok());
-    m_Driver.server().setReply(kAuctionPath, "toptab=3&mode=0", CLoopbackReply::ok(completedReply("", 0, "", 0, 0, 30)));
+    m_Driver.server().setReply(kAuctionPath, "toptab=3&mode=0",
+                               CLoopbackReply::ok(completedReply("", 0, "", 0, 0, 30)));
     before = sent();
     ASSERT_TRUE(tapIn(Screen::kBoughtPopup.m_WindowTag, "button_get"));
     nextQuery(before + 1);
@@ -326,9 +335,11 @@ TEST_F(CAuctionTabsTest, HostileListRepliesBuildBoundedScreens)
                  owned("monster_timeout", 5, 3, -7), 2000000000, 2000000000, 2000000000),
          mine, 2}, // the repeated id 0 once, and id 5 of the ended ones
         {"my listings, negative counts", 3, "toptab=2&mode=0",
-         myReply(owned("monster_selling", 0, 1, 20), -4, owned("monster_timeout", 0, 3, 20), -1, -3, -9), mine, 0},
+         myReply(owned("monster_selling", 0, 1, 20), -4, owned("monster_timeout", 0, 3, 20), -1, -3, -9),
+         mine, 0},
         {"completed, ids past the counts", 4, "toptab=3&mode=0",
-         completedReply(owned("buy_monster", 1, 1, 20), 1, owned("selling_monster", 3, 2, 20), 2, 0, 0), done, 0},
+         completedReply(owned("buy_monster", 1, 1, 20), 1, owned("selling_monster", 3, 2, 20), 2, 0, 0), done,
+         0},
         {"completed, nothing", 4, "toptab=3&mode=0", "", done, 0},
         {"register, huge count", 2, "toptab=1&mode=0",
          "<monster_count>2147483647</monster_count>" + texts() + owned("monster", 0, 1, 300) +

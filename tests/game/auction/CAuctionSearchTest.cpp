@@ -12,15 +12,16 @@ namespace {
 
 using Screen = CGameAuctionSearch;
 
-std::string query(int page, int sort, const std::string& filters = "sg2=1&sg3=1&sg4=1&sg5=1&sg6=1&sg7=1&sa1=1&sa2=1"
-                                                                   "&sa3=1&sa4=1&sa5=1")
+std::string query(int page, int sort,
+                  const std::string& filters = "sg2=1&sg3=1&sg4=1&sg5=1&sg6=1&sg7=1&sa1=1&sa2=1"
+                                               "&sa3=1&sa4=1&sa5=1")
 {
     return "lang=0&uid=1001&toptab=0&mode=0&" + filters + "&page=" + std::to_string(page) +
            "&sort=" + std::to_string(sort);
 }
 
 class CAuctionSearchTest : public CAuctionTest {
-protected:
+  protected:
     Screen* openTwoRows(int sort = 0)
     {
         return openSearchFromTown(searchReply(2, 2, searchOptions(1, 10, sort),
@@ -82,9 +83,9 @@ TEST_F(CAuctionSearchTest, HostileRowsAndCountsAreKeptInBounds)
 {
     // Ids past the count, repeated or negative are passed over; a count far
     // above the rows held sizes nothing.
-    Screen* screen = openSearchFromTown(searchReply(
-        2000000000, 3, searchOptions(1, 0, 0),
-        listing(0, 1, 5, 10) + listing(0, 2, 5, 20) + listing(-1, 3, 5, 30) + listing(7, 4, 5, 40)));
+    Screen* screen = openSearchFromTown(searchReply(2000000000, 3, searchOptions(1, 0, 0),
+                                                    listing(0, 1, 5, 10) + listing(0, 2, 5, 20) +
+                                                        listing(-1, 3, 5, 30) + listing(7, 4, 5, 40)));
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->m_Rows.size(), 2u);
     EXPECT_EQ(screen->m_PageRowCount, 2);
@@ -121,18 +122,15 @@ TEST_F(CAuctionSearchTest, ThePageBarShowsGroupsOfFiveAndNeverAsksPastPageOneHun
         int sentPage; // 0: nothing sent
     };
     const Case cases[] = {
-        {95, 10, 7, "button_emp_5", 6, 10, 10},
-        {95, 10, 10, "button_next", 6, 10, 0},
-        {95, 10, 7, "button_next", 6, 10, 8},
-        {95, 10, 7, "button_prev", 6, 10, 6},
-        {5000, 10, 100, "button_next", 96, 100, 0},
-        {5000, 10, 99, "button_next", 96, 100, 100},
+        {95, 10, 7, "button_emp_5", 6, 10, 10},       {95, 10, 10, "button_next", 6, 10, 0},
+        {95, 10, 7, "button_next", 6, 10, 8},         {95, 10, 7, "button_prev", 6, 10, 6},
+        {5000, 10, 100, "button_next", 96, 100, 0},   {5000, 10, 99, "button_next", 96, 100, 100},
         {5000, 10, 100, "button_emp_1", 96, 100, 96},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.page) + " " + c.button);
-        Screen* screen = openSearchFromTown(searchReply(1, c.total, searchOptions(c.page, c.perPage, 0),
-                                                        listing(0, 1, 5, 10)));
+        Screen* screen = openSearchFromTown(
+            searchReply(1, c.total, searchOptions(c.page, c.perPage, 0), listing(0, 1, 5, 10)));
         ASSERT_NE(screen, nullptr);
         CTouchGroup* pages = screen->getPageBar();
         const int shown = c.lastShown - c.firstShown + 1;
@@ -155,12 +153,13 @@ TEST_F(CAuctionSearchTest, SortPressesFlipWithinTheGroupOrEnterItFromPageOne)
         int sent;
     };
     const Case cases[] = {
-        {1, "button_time_on", 0}, {1, "button_att_off", 2}, {2, "button_att_on", 3},
+        {1, "button_time_on", 0},   {1, "button_att_off", 2},  {2, "button_att_on", 3},
         {0, "button_price_off", 6}, {7, "button_price_on", 6}, {5, "button_shd_on", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        Screen* screen = openSearchFromTown(searchReply(1, 30, searchOptions(3, 10, c.sort), listing(0, 1, 5, 10)));
+        Screen* screen =
+            openSearchFromTown(searchReply(1, 30, searchOptions(3, 10, c.sort), listing(0, 1, 5, 10)));
         ASSERT_NE(screen, nullptr);
         CTouchGroup* header = screen->getHeader();
         EXPECT_EQ(pressInList(header, c.button), query(1, c.sent));
@@ -179,9 +178,11 @@ TEST_F(CAuctionSearchTest, SortPressesFlipWithinTheGroupOrEnterItFromPageOne)
 TEST_F(CAuctionSearchTest, TheOptionsSearchOnlyAfterAChangeAndKeepToggledFilters)
 {
     Screen* screen = openSearchFromTown(searchReply(
-        1, 1, searchOptions(2, 10, 4,
-                            "grade_2=\"1\" grade_3=\"2\" grade_4=\"1\" grade_5=\"1\" grade_6=\"1\" grade_7=\"0\" "
-                            "attribute_1=\"1\" attribute_2=\"1\" attribute_3=\"1\" attribute_4=\"1\" attribute_5=\"1\""),
+        1, 1,
+        searchOptions(
+            2, 10, 4,
+            "grade_2=\"1\" grade_3=\"2\" grade_4=\"1\" grade_5=\"1\" grade_6=\"1\" grade_7=\"0\" "
+            "attribute_1=\"1\" attribute_2=\"1\" attribute_3=\"1\" attribute_4=\"1\" attribute_5=\"1\""),
         listing(0, 1, 5, 10)));
     ASSERT_NE(screen, nullptr);
     const int kWindow = Screen::kSearchOptionPopup.m_WindowTag;
@@ -214,12 +215,13 @@ TEST_F(CAuctionSearchTest, TheOptionsSearchOnlyAfterAChangeAndKeepToggledFilters
 
     // A box pressed twice still counts as a change; the grade-2-received box
     // becomes 1.
-    screen = openSearchFromTown(searchReply(1, 1, searchOptions(2, 10, 4,
-                                                                "grade_2=\"1\" grade_3=\"2\" grade_4=\"1\" "
-                                                                "grade_5=\"1\" grade_6=\"1\" grade_7=\"0\" "
-                                                                "attribute_1=\"1\" attribute_2=\"1\" "
-                                                                "attribute_3=\"1\" attribute_4=\"1\" "
-                                                                "attribute_5=\"1\""),
+    screen = openSearchFromTown(searchReply(1, 1,
+                                            searchOptions(2, 10, 4,
+                                                          "grade_2=\"1\" grade_3=\"2\" grade_4=\"1\" "
+                                                          "grade_5=\"1\" grade_6=\"1\" grade_7=\"0\" "
+                                                          "attribute_1=\"1\" attribute_2=\"1\" "
+                                                          "attribute_3=\"1\" attribute_4=\"1\" "
+                                                          "attribute_5=\"1\""),
                                             listing(0, 1, 5, 10)));
     ASSERT_TRUE(m_Driver.tapNode(screen->getHeader()->getWidgetByName("button_sch")));
     m_Driver.stepSeconds(0.5);
@@ -231,7 +233,8 @@ TEST_F(CAuctionSearchTest, TheOptionsSearchOnlyAfterAChangeAndKeepToggledFilters
     m_Driver.server().setReply(kAuctionPath, "toptab=0&mode=0",
                                CLoopbackReply::ok(searchReply(0, 0, searchOptions(1, 10, 4), "")));
     ASSERT_TRUE(tapIn(kWindow, "button_search"));
-    EXPECT_EQ(nextQuery(before), query(1, 4, "sg2=1&sg3=1&sg4=1&sg5=1&sg6=1&sg7=0&sa1=1&sa2=1&sa3=1&sa4=1&sa5=1"));
+    EXPECT_EQ(nextQuery(before),
+              query(1, 4, "sg2=1&sg3=1&sg4=1&sg5=1&sg6=1&sg7=0&sa1=1&sa2=1&sa3=1&sa4=1&sa5=1"));
 }
 
 TEST_F(CAuctionSearchTest, ARowUnderTheHeaderBandNeitherPressesNorScrolls)
@@ -324,7 +327,8 @@ TEST_F(CAuctionSearchTest, ShortGoldAsksToGoToTheShop)
 
 TEST_F(CAuctionSearchTest, AConfirmedBuySendsTheListingAndSearchesPageOneAgain)
 {
-    Screen* screen = openSearchFromTown(searchReply(1, 30, searchOptions(3, 10, 5), listing(0, 901, 77, 4000)));
+    Screen* screen =
+        openSearchFromTown(searchReply(1, 30, searchOptions(3, 10, 5), listing(0, 901, 77, 4000)));
     record()->gold = 4000; // exactly the price
     ASSERT_NE(screen, nullptr);
     const int kBuy = Screen::kBuyPopup.m_WindowTag;

@@ -26,7 +26,7 @@ std::string monsters(int n)
 }
 
 class CAuctionSellingTest : public CAuctionTest {
-protected:
+  protected:
     Screen* openSelling(const std::string& payload)
     {
         openSearchFromTown(searchReply(0, 0, searchOptions(1, 10, 0), ""));
@@ -99,8 +99,12 @@ TEST_F(CAuctionSellingTest, ThePriceIsCheckedAgainstItsBounds)
         const char* message; // null: the confirmation opens
     };
     const Case cases[] = {
-        {"", "a84"}, {"9999", "a84"}, {"10000", nullptr}, {"999999999999", nullptr},
-        {"1,000,000", nullptr}, {"x12y", "a84"},
+        {"", "a84"},
+        {"9999", "a84"},
+        {"10000", nullptr},
+        {"999999999999", nullptr},
+        {"1,000,000", nullptr},
+        {"x12y", "a84"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -151,7 +155,8 @@ TEST_F(CAuctionSellingTest, AConfirmedPriceUploadsTheMonsterAndRebuildsTheTab)
     field()->setString("250000");
     ASSERT_TRUE(tapIn(Screen::kSellingPopup.m_WindowTag, "button_sale"));
     m_Driver.server().setReply(kAuctionPath, "toptab=1&mode=1", CLoopbackReply::ok());
-    m_Driver.server().setReply(kAuctionPath, "toptab=1&mode=0", CLoopbackReply::ok(sellingReply(1, monsters(1))));
+    m_Driver.server().setReply(kAuctionPath, "toptab=1&mode=0",
+                               CLoopbackReply::ok(sellingReply(1, monsters(1))));
     before = sent();
     ASSERT_TRUE(tapIn(Screen::kSellingConfirmPopup.m_WindowTag, "button_cfm"));
     m_Driver.stepSeconds(0.5);

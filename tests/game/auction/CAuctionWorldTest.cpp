@@ -8,7 +8,7 @@ namespace auctiontest {
 namespace {
 
 class CAuctionWorldTest : public CAuctionTest {
-protected:
+  protected:
     void SetUp() override
     {
         CAuctionTest::SetUp();
