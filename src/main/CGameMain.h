@@ -463,6 +463,11 @@ public:
     // highlights the screen's tab. Returns the screen, or null.
     template <typename T, typename Fill>
     T* openScreen(CHttpResponse* response, T*& slot, const CScreenOpening& opening, Fill&& fill);
+    // The same from the root of a reply that passed the check earlier and
+    // was kept (the battle result from the kept attack reply); the caller
+    // owns its document.
+    template <typename T, typename Fill>
+    T* openScreen(tinyxml2::XMLElement* root, T*& slot, const CScreenOpening& opening, Fill&& fill);
 
     // The content host's view height H.
     float getContentHostHeight() const;
@@ -667,7 +672,17 @@ T* CGameMain::openScreen(CHttpResponse* response, T*& slot, const CScreenOpening
     if (!reply) {
         return nullptr;
     }
-    tinyxml2::XMLElement* root = reply.m_Root;
+    return openScreen(reply.m_Root, slot, opening,
+                      std::forward<Fill>(fill));
+}
+
+template <typename T, typename Fill>
+T* CGameMain::openScreen(tinyxml2::XMLElement* root, T*& slot, const CScreenOpening& opening, Fill&& fill)
+{
+    if (!root || !m_ContentHost) {
+        setLoading(false);
+        return nullptr;
+    }
     const int rows = opening.m_RowCount ? std::max(0, opening.m_RowCount(root)) : 0;
     const float listHeight = getListHeight(opening, rows);
 
@@ -703,7 +718,6 @@ T* CGameMain::openScreen(CHttpResponse* response, T*& slot, const CScreenOpening
     if (fill(screen, root)) {
         updateFrameUserInfo();
     }
-    reply = CReply();
     finishScreenReply(opening.m_Tab);
     return screen;
 }

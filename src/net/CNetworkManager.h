@@ -17,6 +17,7 @@ class XMLElement;
 }
 class CGameMain;
 class CUserInfo;
+class CGameBattleUserResult;
 
 // The game's one link to its servers. The gate server answers the login (and
 // the title's notices and banners); its login reply names the game server that
@@ -279,8 +280,10 @@ public:
     // result screen from it.
     void RequestBattleUserAttack(int tid, int reattack, int clanrevenge);
     void CallbackBattleUserAttack(CHttpClient* client, CHttpResponse* response);
-    // The battle show's finish notification (the show is the sender).
+    // The battle show's finish notification (the show is the sender): the
+    // result screen opened from the kept reply.
     void setBattleUserResult(CRef* sender);
+    void fillBattleUserResult(CGameMain* main, CGameBattleUserResult* screen, const tinyxml2::XMLElement* root);
     // mode 2: the target of the last battle marked for clan revenge.
     void RequestBattleUserSetClanRevenge(int tid);
     void CallbackBattleUserSetClanRevenge(CHttpClient* client, CHttpResponse* response);
@@ -391,7 +394,8 @@ public:
     char m_BattleTargetName[260] = {};
     int64_t m_ReinforceGold = 0;
     int32_t m_StatusLoadTime = 0;
-    tinyxml2::XMLDocument* m_AttackReply = nullptr;
+    // The attack reply the battle show plays, kept for the result screen.
+    std::unique_ptr<tinyxml2::XMLDocument> m_AttackReply;
     CombinationResult m_CombinationResult = {};
     ReinforcementResult m_ReinforcementResult = {};
     bool m_isQuestResume = false;

@@ -643,8 +643,7 @@ TEST_F(CBattleTest, LostKeptReplyShowsTheNetworkError)
 {
     CGameBattleAnimation* battle = attack(CLoopbackReply::ok(attackReply()));
     ASSERT_NE(battle, nullptr);
-    delete m_Manager->m_AttackReply;
-    m_Manager->m_AttackReply = nullptr;
+    m_Manager->m_AttackReply.reset();
     m_Manager->setBattleUserResult(battle);
     EXPECT_EQ(show(), nullptr);
     EXPECT_EQ(m_Main->m_GameBattleUserResult, nullptr);
