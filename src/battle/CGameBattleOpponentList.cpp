@@ -1,6 +1,7 @@
 #include "battle/CGameBattleOpponentList.h"
 
 #include "app/CGameApp.h"
+#include "battle/CBattleTabBar.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterTable.h"
 #include "kit/CUtility.h"
@@ -69,33 +70,7 @@ void CGameBattleOpponentList::setDisplayFrame()
 {
     const float height = getContentSize().height;
     const CSize win = CDirector::getInstance()->getWinSize();
-    if (CTouchGroup* tabs = Widgets::loadGroup(kTabLayout)) {
-        tabs->setPosition(0, height - 103);
-        addChild(tabs, 10, kLayoutTag);
-        if (CUtility::getCurrentLanguage() == kPortuguese) {
-            Widgets::setImage(tabs, "title_img", "localization/portuguese/t_battle.png");
-        }
-        for (int tab = 1; tab <= 3; ++tab) {
-            char on[16];
-            char off[16];
-            std::snprintf(on, sizeof(on), "button_%d_on", tab);
-            std::snprintf(off, sizeof(off), "button_%d_off", tab);
-            Widgets::setVisible(tabs, on, tab == m_Tab);
-            if (tab == m_Tab) {
-                Widgets::setLive(tabs, off, false);
-            } else {
-                Widgets::setLive(tabs, off, this, &CGameBattleOpponentList::touchEvent);
-            }
-        }
-        const char* const captions[3][3] = {{"button_1_txt", "button_1_txt_0", "button_1_off_txt"},
-                                            {"button_2_txt", "button_2_txt_0", "button_2_off_txt"},
-                                            {"button_3_txt", "button_3_txt_0", "button_3_off_txt"}};
-        for (int tab = 0; tab < 3; ++tab) {
-            for (const char* name : captions[tab]) {
-                Widgets::setText(tabs, name, getUiText(tab));
-            }
-        }
-    }
+    CBattleTabBar::add(this, m_Tab, height - 103, &CGameBattleOpponentList::touchEvent);
     addList(CSize(win.width, height - 57));
 }
 

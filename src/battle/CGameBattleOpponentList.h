@@ -29,7 +29,6 @@ public:
     static constexpr int kInfoWindowTag = 257;
     static constexpr int kInfoDimTag = 256;
 
-    static constexpr const char* kTabLayout = "uieditor/battle_titlemenu.json";
     static constexpr const char* kHeaderLayout = "uieditor/battleUi_nomal_battlelist.json";
     static constexpr const char* kRowLayout = "uieditor/battleUi_nomal_battlelist_table1.json";
     static constexpr const char* kInfoLayout = "uieditor/battleUi_nomal_battlelist_wwinfo.json";

@@ -511,15 +511,14 @@ void CNetworkManager::CallbackBattleUserSetClanRevenge(CHttpClient* /*client*/, 
     if (!main) {
         return;
     }
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
-    if (!document) {
+    CReply reply = getReply(response);
+    if (!reply) {
         return;
     }
-    if (const tinyxml2::XMLElement* message = CReplyReader::firstChild(root, "message")) {
+    if (const tinyxml2::XMLElement* message = reply.child("message")) {
         main->setOneTimeMessage(CReplyReader::textAttribute(message, "msg"));
     }
-    const tinyxml2::XMLElement* result = CReplyReader::firstChild(root, "result");
+    const tinyxml2::XMLElement* result = reply.child("result");
     CUserInfo* info = main->m_UserInfo;
     if (result && info) {
         const int64_t gem = CUtility::atoll(CReplyReader::textAttribute(result, "gem"));
@@ -534,7 +533,6 @@ void CNetworkManager::CallbackBattleUserSetClanRevenge(CHttpClient* /*client*/, 
             RequestUserAbilityValueForGame();
         }
     }
-    delete document;
     main->setLoading(false);
 }
 

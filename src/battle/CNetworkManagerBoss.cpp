@@ -4,10 +4,10 @@
 #include "net/CNetworkManager.h"
 
 #include "app/CGameApp.h"
-#include "battle/CGameBossBattle.h"
-#include "battle/CGameBossLose.h"
-#include "battle/CGameBossRaid.h"
-#include "battle/CGameBossWin.h"
+#include "battle/CGameBattleBossBattle.h"
+#include "battle/CGameBattleBossBattleLose.h"
+#include "battle/CGameBattleBossRaid.h"
+#include "battle/CGameBattleBossBattleWin.h"
 #include "kit/CUtility.h"
 #include "main/CGameMain.h"
 #include "net/CReplyReader.h"
@@ -28,30 +28,15 @@ int intText(const tinyxml2::XMLElement* root, const char* name)
     return CReplyReader::intText(CReplyReader::firstChild(root, name));
 }
 
-int intAttr(const tinyxml2::XMLElement* element, const char* name)
-{
-    return CReplyReader::intAttribute(element, name);
-}
-
-int64_t int64Attr(const tinyxml2::XMLElement* element, const char* name)
-{
-    return element ? CUtility::atoll(element->Attribute(name)) : 0;
-}
-
-const char* textAttr(const tinyxml2::XMLElement* element, const char* name)
-{
-    return CReplyReader::textAttribute(element, name);
-}
-
 // The common boss fields of "boss_information".
 template <typename T>
 void readBossName(T* screen, const tinyxml2::XMLElement* boss)
 {
-    screen->m_BossIdx = intAttr(boss, "boss_idx");
-    screen->m_SummonerName = textAttr(boss, "user_name");
-    screen->m_BossName = textAttr(boss, "boss_name");
-    screen->m_BossLevel = intAttr(boss, "boss_level");
-    screen->m_BossHpMax = int64Attr(boss, "boss_hp_max");
+    screen->m_BossIdx = CReplyReader::intAttribute(boss, "boss_idx");
+    screen->m_SummonerName = CReplyReader::textAttribute(boss, "user_name");
+    screen->m_BossName = CReplyReader::textAttribute(boss, "boss_name");
+    screen->m_BossLevel = CReplyReader::intAttribute(boss, "boss_level");
+    screen->m_BossHpMax = CReplyReader::int64Attribute(boss, "boss_hp_max");
 }
 
 // The opening of a raid screen with the ranking under its arena, `base`
@@ -83,9 +68,7 @@ struct CRaidElement {
 
 void CNetworkManager::RequestBattleBossRaid()
 {
-    char query[96];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=0", CUtility::getCurrentLanguage(), m_Uid);
-    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossRaid);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=2&mode=0"), &CNetworkManager::CallbackBattleBossRaid);
 }
 
 void CNetworkManager::CallbackBattleBossRaid(CHttpClient* /*client*/, CHttpResponse* response)
@@ -106,13 +89,13 @@ void CNetworkManager::CallbackBattleBossRaid(CHttpClient* /*client*/, CHttpRespo
         int live = 0;
         for (const tinyxml2::XMLElement* boss = root->FirstChildElement("boss"); boss;
              boss = boss->NextSiblingElement("boss")) {
-            const int id = intAttr(boss, "id");
+            const int id = CReplyReader::intAttribute(boss, "id");
             if (id < 0 || id >= count || seen[static_cast<size_t>(id)]) {
                 continue;
             }
             seen[static_cast<size_t>(id)] = true;
-            const bool isLive = CGameBossBattleRank::isRaidLive(intAttr(boss, "time"), int64Attr(boss, "boss_damage"),
-                                                                int64Attr(boss, "boss_hp_max"));
+            const bool isLive = CGameBossBattleRank::isRaidLive(CReplyReader::intAttribute(boss, "time"), CReplyReader::int64Attribute(boss, "boss_damage"),
+                                                                CReplyReader::int64Attribute(boss, "boss_hp_max"));
             live += isLive ? 1 : 0;
             rows.push_back({boss, id, isLive});
         }
@@ -152,9 +135,9 @@ void CNetworkManager::CallbackBattleBossRaid(CHttpClient* /*client*/, CHttpRespo
                     continue;
                 }
                 const tinyxml2::XMLElement* boss = row.element;
-                raid->setBoss(y, row.id, intAttr(boss, "idx"), intAttr(boss, "boss_midx"), textAttr(boss, "boss_name"),
-                              intAttr(boss, "boss_level"), intAttr(boss, "time"), int64Attr(boss, "boss_damage"),
-                              int64Attr(boss, "boss_hp_max"), intAttr(boss, "boss_grade"), textAttr(boss, "user_name"));
+                raid->setBoss(y, row.id, CReplyReader::intAttribute(boss, "idx"), CReplyReader::intAttribute(boss, "boss_midx"), CReplyReader::textAttribute(boss, "boss_name"),
+                              CReplyReader::intAttribute(boss, "boss_level"), CReplyReader::intAttribute(boss, "time"), CReplyReader::int64Attribute(boss, "boss_damage"),
+                              CReplyReader::int64Attribute(boss, "boss_hp_max"), CReplyReader::intAttribute(boss, "boss_grade"), CReplyReader::textAttribute(boss, "user_name"));
                 y -= CGameBattleBossRaid::kRowHeight;
             }
         }
@@ -169,10 +152,7 @@ void CNetworkManager::CallbackBattleBossRaid(CHttpClient* /*client*/, CHttpRespo
 
 void CNetworkManager::RequestBattleBossBattle(int bid)
 {
-    char query[112];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=1&bid=%d", CUtility::getCurrentLanguage(),
-                  m_Uid, bid);
-    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossBattle);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=2&mode=1&bid=%d", bid), &CNetworkManager::CallbackBattleBossBattle);
 }
 
 void CNetworkManager::CallbackBattleBossBattle(CHttpClient* /*client*/, CHttpResponse* response)
@@ -190,17 +170,17 @@ void CNetworkManager::CallbackBattleBossBattle(CHttpClient* /*client*/, CHttpRes
 
         const tinyxml2::XMLElement* boss = CReplyReader::firstChild(root, "boss_information");
         readBossName(fight, boss);
-        fight->m_BossMidx = intAttr(boss, "boss_midx");
-        fight->m_BossDamage = int64Attr(boss, "boss_damage");
-        fight->m_BossImageGrade = intAttr(boss, "boss_image_grade");
-        fight->m_BossImageIndex = intAttr(boss, "boss_image_index");
+        fight->m_BossMidx = CReplyReader::intAttribute(boss, "boss_midx");
+        fight->m_BossDamage = CReplyReader::int64Attribute(boss, "boss_damage");
+        fight->m_BossImageGrade = CReplyReader::intAttribute(boss, "boss_image_grade");
+        fight->m_BossImageIndex = CReplyReader::intAttribute(boss, "boss_image_index");
         // Never more than the three slots, whatever the count says.
         const int uniques = intText(root, "monster_unique_count");
         fight->m_FighterCount = std::clamp(uniques, 0, CGameBattleBossBattle::kFighterSlots - 1) + 1;
         fight->m_Fighters[0] = CGameBossBattleRank::readFighter(CReplyReader::firstChild(root, "monster_delegate"));
         for (const tinyxml2::XMLElement* unique = root->FirstChildElement("monster_unique"); unique;
              unique = unique->NextSiblingElement("monster_unique")) {
-            const int id = intAttr(unique, "id");
+            const int id = CReplyReader::intAttribute(unique, "id");
             if (id >= 0 && id < CGameBattleBossBattle::kFighterSlots - 1) {
                 fight->m_Fighters[id + 1] = CGameBossBattleRank::readFighter(unique);
             }
@@ -220,43 +200,43 @@ void CNetworkManager::CallbackBattleBossBattle(CHttpClient* /*client*/, CHttpRes
 
 void CNetworkManager::RequestBattleBossBattleAttack(int bid, int att, int um0, int um1, int um2)
 {
-    char query[192];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=2&bid=%d&att=%d&um0=%d&um1=%d&um2=%d",
-                  CUtility::getCurrentLanguage(), m_Uid, bid, att, um0, um1, um2);
-    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossBattleAttack);
+    sendScreenRequest(kBattlePath,
+                      makeQuery("toptab=2&mode=2&bid=%d&att=%d&um0=%d&um1=%d&um2=%d", bid, att, um0, um1, um2),
+                      &CNetworkManager::CallbackBattleBossBattleAttack);
 }
 
 void CNetworkManager::CallbackBattleBossBattleAttack(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = nullptr;
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
-    if (!document) {
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    CReply reply = getReply(response);
+    if (!reply) {
         return;
     }
     CGameBattleBossBattle* fight = main->m_GameBattleBossBattle;
-    const tinyxml2::XMLElement* result = root ? CReplyReader::firstChild(root, "result") : nullptr;
+    const tinyxml2::XMLElement* result = reply.child("result");
     if (!fight || !result) {
         // Nothing to play: the screen went meanwhile, or the reply holds
         // no outcome. The touches come back with the loading layer's end.
-        delete document;
         main->setLoading(false);
         return;
     }
-    fight->m_AttackBossDamage = int64Attr(result, "attack_boss_damage");
-    fight->m_TotalBossDamage = int64Attr(result, "total_boss_damage");
-    fight->m_AttackUserDamage = intAttr(result, "attack_user_damage");
-    fight->m_isBossCritical = intAttr(result, "attack_boss_is_critical");
-    fight->m_NewGold = int64Attr(result, "user_gold");
-    fight->m_NewGem = int64Attr(result, "user_gem");
-    fight->m_NewHp = intAttr(result, "user_hp");
-    fight->m_NewPower = intAttr(result, "user_power");
-    const int vip = intAttr(result, "vip_grade_new");
+    fight->m_AttackBossDamage = CReplyReader::int64Attribute(result, "attack_boss_damage");
+    fight->m_TotalBossDamage = CReplyReader::int64Attribute(result, "total_boss_damage");
+    fight->m_AttackUserDamage = CReplyReader::intAttribute(result, "attack_user_damage");
+    fight->m_isBossCritical = CReplyReader::intAttribute(result, "attack_boss_is_critical");
+    fight->m_NewGold = CReplyReader::int64Attribute(result, "user_gold");
+    fight->m_NewGem = CReplyReader::int64Attribute(result, "user_gem");
+    fight->m_NewHp = CReplyReader::intAttribute(result, "user_hp");
+    fight->m_NewPower = CReplyReader::intAttribute(result, "user_power");
+    const int vip = CReplyReader::intAttribute(result, "vip_grade_new");
     if (CUserInfo* info = main->m_UserInfo; info && vip > info->vip_grade) {
         info->vip_grade = vip;
         main->setOneTimeMessage(info->getText(67));
     }
-    delete document;
+    reply = CReply();
     CRefHolder<CGameBattleBossBattle> keep(fight);
     main->setLoading(false);
     fight->setBattlePosition();
@@ -267,10 +247,7 @@ void CNetworkManager::CallbackBattleBossBattleAttack(CHttpClient* /*client*/, CH
 
 void CNetworkManager::RequestBattleBossBattleWin(int bid)
 {
-    char query[112];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=3&bid=%d", CUtility::getCurrentLanguage(),
-                  m_Uid, bid);
-    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossBattleWin);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=2&mode=3&bid=%d", bid), &CNetworkManager::CallbackBattleBossBattleWin);
 }
 
 void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttpResponse* response)
@@ -287,7 +264,7 @@ void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttp
         win->setGameContents();
         const tinyxml2::XMLElement* boss = CReplyReader::firstChild(root, "boss_information");
         readBossName(win, boss);
-        win->m_BossAreaIdx = intAttr(boss, "boss_area_idx");
+        win->m_BossAreaIdx = CReplyReader::intAttribute(boss, "boss_area_idx");
         win->m_Leader = CGameBossBattleRank::readFighter(CReplyReader::firstChild(root, "monster_delegate"));
         win->m_Results[0] = CGameBattleBossBattleWin::readResult(CReplyReader::firstChild(root, "result_caller"), false);
         win->m_Results[1] = CGameBattleBossBattleWin::readResult(CReplyReader::firstChild(root, "result_damage"), true);
@@ -315,10 +292,7 @@ void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttp
 
 void CNetworkManager::RequestBattleBossBattleLose(int bid)
 {
-    char query[112];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=4&bid=%d", CUtility::getCurrentLanguage(),
-                  m_Uid, bid);
-    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossBattleLose);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=2&mode=4&bid=%d", bid), &CNetworkManager::CallbackBattleBossBattleLose);
 }
 
 void CNetworkManager::CallbackBattleBossBattleLose(CHttpClient* /*client*/, CHttpResponse* response)
@@ -335,9 +309,9 @@ void CNetworkManager::CallbackBattleBossBattleLose(CHttpClient* /*client*/, CHtt
         lose->setGameContents();
         const tinyxml2::XMLElement* boss = CReplyReader::firstChild(root, "boss_information");
         readBossName(lose, boss);
-        lose->m_BossDamage = int64Attr(boss, "boss_damage");
-        lose->m_BossImageGrade = intAttr(boss, "boss_image_grade");
-        lose->m_BossImageIndex = intAttr(boss, "boss_image_index");
+        lose->m_BossDamage = CReplyReader::int64Attribute(boss, "boss_damage");
+        lose->m_BossImageGrade = CReplyReader::intAttribute(boss, "boss_image_grade");
+        lose->m_BossImageIndex = CReplyReader::intAttribute(boss, "boss_image_index");
         lose->m_Leader = CGameBossBattleRank::readFighter(CReplyReader::firstChild(root, "monster_delegate"));
         const float y0 = static_cast<float>(static_cast<int>(list));
         lose->setArena(y0);
