@@ -256,9 +256,22 @@ void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttp
     if (!main) {
         return;
     }
-    const CScreenOpening opening = rankScreenOpening(CGameBattleBossBattleWin::kBaseHeight);
+    CScreenOpening opening = rankScreenOpening(CGameBattleBossBattleWin::kBaseHeight);
+    // The boss tutorial ends on the victory over its level-1 boss of the
+    // first area: its save goes out once the loading layer is off, before
+    // the bottom bar's tab.
+    CGameBattleBossBattleWin* opened = nullptr;
+    opening.m_BeforeTab = [this, main, &opened] {
+        CUserInfo* info = main->m_UserInfo;
+        if (opened && info && info->mission_boss_idx == 3 && opened->m_BossLevel == 1 &&
+            opened->m_BossAreaIdx == 0) {
+            info->mission_boss_idx = 0;
+            RequestMissionBossSave(0);
+        }
+    };
     const int uid = m_Uid;
-    auto fill = [main, uid, &opening](CGameBattleBossBattleWin* win, const tinyxml2::XMLElement* root) {
+    auto fill = [main, uid, &opening, &opened](CGameBattleBossBattleWin* win, const tinyxml2::XMLElement* root) {
+        opened = win;
         const int count = CGameBossBattleRank::readRankCount(root);
         const float list = main->getListHeight(opening, opening.m_RowCount(root));
         win->setGameContents();
@@ -280,14 +293,7 @@ void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttp
                                         win->getArena(), uid, win->m_Texts, win->m_RankRows);
         return false;
     };
-    CGameBattleBossBattleWin* win = main->openScreen(response, main->m_GameBattleBossBattleWin, opening, fill);
-    // The boss tutorial ends on the victory over its level-1 boss of the
-    // first area; its save goes out once the screen's loading is over.
-    CUserInfo* info = main->m_UserInfo;
-    if (win && info && info->mission_boss_idx == 3 && win->m_BossLevel == 1 && win->m_BossAreaIdx == 0) {
-        info->mission_boss_idx = 0;
-        RequestMissionBossSave(0);
-    }
+    main->openScreen(response, main->m_GameBattleBossBattleWin, opening, fill);
 }
 
 void CNetworkManager::RequestBattleBossBattleLose(int bid)

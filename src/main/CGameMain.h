@@ -91,6 +91,9 @@ struct CScreenOpening {
     float m_BaseHeight = 788;
     float m_RowHeight = 0;
     std::function<int(const tinyxml2::XMLElement* root)> m_RowCount;
+    // Run once the screen is filled and the loading layer is off, before the
+    // bottom bar's tab is set (a request that follows the opening).
+    std::function<void()> m_BeforeTab;
 };
 
 class CGameMain : public CLayer {
@@ -632,7 +635,7 @@ private:
     CReply beginScreenReply(CHttpResponse* response);
     static std::vector<const char*> readScreenTexts(const tinyxml2::XMLElement* root, int count);
     void sizeScreenList(CScrollView* listView, CNode* listContainer, float listHeight);
-    void finishScreenReply(int tab);
+    void finishScreenReply(int tab, const std::function<void()>& beforeTab = nullptr);
     void watchNode(CNode* node, std::function<void()> onLeave);
 
     // The box and its dim go, the run position and the touches come back
@@ -718,6 +721,6 @@ T* CGameMain::openScreen(tinyxml2::XMLElement* root, T*& slot, const CScreenOpen
     if (fill(screen, root)) {
         updateFrameUserInfo();
     }
-    finishScreenReply(opening.m_Tab);
+    finishScreenReply(opening.m_Tab, opening.m_BeforeTab);
     return screen;
 }

@@ -288,6 +288,13 @@ TEST(CBattleRules, PanelHeightsAndStatBonus)
     EXPECT_EQ(CGameBattleUserResult::setFighterBackgroundHeight(9, 15), 77);
     EXPECT_EQ(CGameBattleUserResult::getStatBonus(10000, 35), 350);
     EXPECT_EQ(CGameBattleUserResult::getStatBonus(0, 35), 0);
+    // Exact where single precision is not: 16,777,227 x 35 / 1000 is
+    // 587,202.945 (single precision made it 587,203).
+    EXPECT_EQ(CGameBattleUserResult::getStatBonus(16777227, 35), 587202);
+    EXPECT_EQ(CGameBattleUserResult::getStatBonus(-16777227, 35), -587202);
+    EXPECT_EQ(CGameBattleUserResult::getStatBonus(INT64_MAX, 1000), INT64_MAX);
+    EXPECT_EQ(CGameBattleUserResult::getStatBonus(INT64_MAX, INT32_MAX), INT64_MAX);
+    EXPECT_EQ(CGameBattleUserResult::getStatBonus(INT64_MIN, INT32_MAX), INT64_MIN);
 }
 
 // ---------------------------------------------------------------------------
@@ -594,6 +601,48 @@ TEST_F(CBattleTest, AttackAgainAndClanRevengeFromTheResult)
     EXPECT_EQ(m_Main->getErrorMessageCode(), 5);
     EXPECT_EQ(m_Manager->m_AttackReply, nullptr);
     EXPECT_EQ(m_Main->m_GameBattleUserResult, result) << "a refused attack leaves the screen";
+}
+
+TEST_F(CBattleTest, ResultShowsTheExactStatBonus)
+{
+    // Unique 190 and clan 100 make a total of 16,777,227.
+    const std::string limits = " db_user_monster_attack=\"16776937\" db_user_building_attack=\"0\"";
+    ASSERT_NE(attack(CLoopbackReply::ok(attackReply("", 0, limits))), nullptr);
+    ASSERT_GT(runShowToResult(), 0);
+    CGameBattleUserResult* result = m_Main->m_GameBattleUserResult;
+    ASSERT_NE(result, nullptr);
+    bool found = false;
+    for (CTouchGroup* group : result->getLayouts()) {
+        if (label(group, "nnmon_att_num") == "16,776,937") {
+            found = true;
+            EXPECT_EQ(label(group, "stat_bonus_num"), "587,202");
+            EXPECT_EQ(label(group, "total_att_num"), "17,364,429");
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(CBattleTest, AResultWithoutTheTargetNameShowsNoneOfTheLastOne)
+{
+    ASSERT_NE(attack(CLoopbackReply::ok(attackReply("", 0))), nullptr);
+    ASSERT_GT(runShowToResult(), 0);
+    EXPECT_STREQ(m_Manager->m_BattleTargetName, "Rival");
+
+    std::string payload = attackReply("", 0);
+    const std::string name = " db_target_name=\"Rival\"";
+    payload.erase(payload.find(name), name.size());
+    const std::string format = "item71=\"t71\"";
+    payload.replace(payload.find(format), format.size(), "item71=\"On [%s]\"");
+    ASSERT_NE(attack(CLoopbackReply::ok(payload)), nullptr);
+    ASSERT_GT(runShowToResult(), 0);
+    CGameBattleUserResult* result = m_Main->m_GameBattleUserResult;
+    ASSERT_NE(result, nullptr);
+    EXPECT_STREQ(m_Manager->m_BattleTargetName, "");
+    ASSERT_TRUE(m_Driver.tapNode(result->getFrame()->getWidgetByName("button_revenge")));
+    m_Driver.stepSeconds(0.3);
+    CTouchGroup* revenge = window(CGameBattleUserResult::kClanRevengeWindowTag);
+    ASSERT_NE(revenge, nullptr);
+    EXPECT_EQ(label(revenge, "revenge_txt"), "On []");
 }
 
 TEST_F(CBattleTest, ClanRevengeWindowClosesByBackKey)
