@@ -9,6 +9,7 @@
 #include "battle/CGameUserInformation.h"
 #include "kit/CDragList.h"
 #include "main/CFrameNavigator.h"
+#include "platform/ui/CImageView.h"
 #include "platform/ui/CTextLabel.h"
 #include "platform/ui/CTouchGroup.h"
 
@@ -409,6 +410,31 @@ TEST_F(CRevengeProfileTest, ProfileAttackAndScoutRules)
     m_Driver.settle();
     EXPECT_EQ(m_Driver.queries(kBattlePath).size(), sent);
     EXPECT_NE(m_Main->getChildByTag(CGameMain::kGotoShopWindowTag), nullptr);
+}
+
+TEST_F(CRevengeProfileTest, ItemRowsFillTheShippedItemLayout)
+{
+    // Nothing in the reply fills item rows yet; the builders must still find
+    // their layout and its widgets.
+    CGameUserInformation* profile = openProfile(profileReply(0, {}));
+    ASSERT_NE(profile, nullptr);
+    profile->setItem(500, 1, 0, 7, "Potion", "heals", 1, 1234567, 0, 0, 2);
+    profile->setItemTitle(600);
+    CTouchGroup* row = dynamic_cast<CTouchGroup*>(profile->m_ListContainer->getChildByTag(30000));
+    ASSERT_NE(row, nullptr);
+    EXPECT_FLOAT_EQ(row->getPosition().x, 128);
+    EXPECT_FLOAT_EQ(row->getPosition().y, 500 - 128);
+    EXPECT_EQ(label(row, "item_name"), "Potion");
+    EXPECT_EQ(label(row, "item_num"), "1,234,567");
+    auto* picture = row->getWidgetByName<CImageView>("item_pic");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getTextureFile(), "uieditor/ar_item/item07.png");
+    ASSERT_EQ(profile->m_ItemName.size(), 2u);
+    EXPECT_EQ(profile->m_ItemName[0], "Potion");
+    EXPECT_EQ(profile->m_ItemValue64[0], 1234567);
+    // An index outside the count is passed over.
+    profile->setItem(500, 0, 2, 7, "x", "", 0, 0, 0, 0, 2);
+    EXPECT_EQ(profile->m_ListContainer->getChildByTag(30002), nullptr);
 }
 
 TEST_F(CRevengeProfileTest, MalformedProfileRepliesNeverCrash)
