@@ -7,6 +7,7 @@
 
 #include "app/CGameApp.h"
 #include "battle/CGameBattleAnimation.h"
+#include "battle/CGameBattleBountyHunting.h"
 #include "battle/CGameBattleClanRevenge.h"
 #include "battle/CGameBattleUser.h"
 #include "battle/CGameBattleUserResult.h"
@@ -18,6 +19,7 @@
 #include "main/CGameMain.h"
 #include "net/CReplyReader.h"
 #include "net/CUserInfo.h"
+#include "platform/scene/CDirector.h"
 #include "platform/scene/CLayer.h"
 
 #include <tinyxml2.h>
@@ -554,6 +556,36 @@ void CNetworkManager::CallbackBattleClanRevenge(CHttpClient* /*client*/, CHttpRe
     const CScreenOpening opening = userListOpening<Screen>();
     auto fill = &fillUserList<Screen>;
     main->openScreen(response, main->m_GameBattleClanRevenge, opening, fill);
+}
+
+void CNetworkManager::RequestBattleBountyHunting()
+{
+    // The clan revenge list's request; only the reply's handler differs.
+    sendScreenRequest(kBattlePath, makeQuery("toptab=1&mode=0"), &CNetworkManager::CallbackBattleBountyHunting);
+}
+
+void CNetworkManager::CallbackBattleBountyHunting(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    using Screen = CGameBattleBountyHunting;
+    CScreenOpening opening;
+    opening.m_TextCount = Screen::kTextCount;
+    opening.m_Tab = kBattleTab;
+    auto fill = [main](Screen* screen, const tinyxml2::XMLElement* /*root*/) {
+        // The hub scrolls in the content host, shown from its top.
+        const float height = screen->getContentSize().height;
+        const float window = CDirector::getInstance()->getWinSize().height;
+        if (CScrollView* host = main->m_ContentHost) {
+            host->setContentSize(screen->getContentSize());
+            host->setBounceable(true);
+            host->setContentOffset(CPoint(0, -(height - window + 158 + 135 - 1)), false);
+        }
+        return false;
+    };
+    main->openScreen(response, main->m_GameBattleBountyHunting, opening, fill);
 }
 
 void CNetworkManager::RequestUserInformation(int tid, int pid)

@@ -293,6 +293,10 @@ public:
     // and hide the loading layer until those screens are built.
     void RequestBattleClanRevenge();
     void CallbackBattleClanRevenge(CHttpClient* client, CHttpResponse* response);
+    // The bounty hub (CGameBattleBountyHunting), asked for with the clan
+    // revenge list's request; only its own tab sends it.
+    void RequestBattleBountyHunting();
+    void CallbackBattleBountyHunting(CHttpClient* client, CHttpResponse* response);
     void RequestUserInformation(int tid, int pid);
     void CallbackUserInformation(CHttpClient* client, CHttpResponse* response);
 

@@ -4,11 +4,14 @@
 
 #include "game/main_scene/CMainSceneFixture.h"
 
+#include "battle/CGameBattleBountyHunting.h"
 #include "battle/CGameBattleClanRevenge.h"
 #include "battle/CGameBattleUser.h"
 #include "battle/CGameUserInformation.h"
 #include "kit/CDragList.h"
 #include "main/CFrameNavigator.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CMenuItem.h"
 #include "platform/ui/CImageView.h"
 #include "platform/ui/CTextLabel.h"
 #include "platform/ui/CTouchGroup.h"
@@ -295,6 +298,55 @@ TEST_F(CRevengeProfileTest, RevengeInfoWindowClosesByButtonAndBackKeyAndTabsSend
     ASSERT_TRUE(m_Driver.tap("button_1_off"));
     EXPECT_EQ(m_Driver.awaitRequest(kBattlePath), "lang=0&uid=1001&toptab=0&mode=0&istu=0");
     m_Driver.settle();
+}
+
+// ---------------------------------------------------------------------------
+// The bounty hub
+
+TEST_F(CRevengeProfileTest, BountyHubOpensFromItsRequestAndItsTabsSendWhatTheirTagsName)
+{
+    m_Driver.server().setReply(kBattlePath, "toptab=1&mode=0", CLoopbackReply::ok(texts(97)));
+    CFrameNavigator::setTownAnimation(false);
+    m_Manager->RequestBattleBountyHunting();
+    EXPECT_EQ(m_Driver.awaitRequest(kBattlePath), "lang=0&uid=1001&toptab=1&mode=0");
+    m_Driver.settle();
+    CGameBattleBountyHunting* hub = m_Main->m_GameBattleBountyHunting;
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(m_Main->m_GameBattleClanRevenge, nullptr) << "only the handler differs";
+    EXPECT_FALSE(m_Main->isLoading());
+    EXPECT_EQ(hub->m_Texts.size(), 0) << "the texts are read and dropped";
+    const float window = CDirector::getInstance()->getWinSize().height;
+    const float height = std::max(157.0f, window - 139);
+    EXPECT_FLOAT_EQ(hub->getContentSize().height, height);
+    EXPECT_FLOAT_EQ(m_Main->m_ContentHost->getContentSize().height, height);
+    EXPECT_FLOAT_EQ(m_Main->m_ContentHost->getContentOffset().y, -(height - window + 158 + 135 - 1));
+    EXPECT_EQ(hub->getTab(0), nullptr) << "the tabs are not built by the reply";
+
+    const char* const captions[4] = {"Battle", "Bounty", "Revenge", "Raid"};
+    hub->setGameContents(4, captions);
+    const struct {
+        int tab;
+        const char* query;
+    } tabs[] = {{0, "lang=0&uid=1001&toptab=0&mode=0&istu=0"},
+                {1, "lang=0&uid=1001&toptab=1&mode=0"},
+                {2, "lang=0&uid=1001&toptab=1&mode=0"},
+                {3, "lang=0&uid=1001&toptab=2&mode=0"}};
+    m_Driver.server().setReply(kBattlePath, CLoopbackReply::error(5, "later"));
+    m_Driver.server().setReply(kBattlePath, "toptab=1&mode=0", CLoopbackReply::error(5, "later"));
+    for (const auto& each : tabs) {
+        CNode* menu = hub->getTab(each.tab);
+        ASSERT_NE(menu, nullptr) << each.tab;
+        auto* item = menu->getChildByTag<CMenuItem>(each.tab);
+        ASSERT_NE(item, nullptr) << each.tab;
+        EXPECT_FLOAT_EQ(menu->getPositionX(), 160.0f * each.tab);
+        item->activate();
+        EXPECT_EQ(m_Driver.awaitRequest(kBattlePath), each.query) << each.tab;
+        m_Driver.settle();
+        ASSERT_NE(errorBoxOk(), nullptr);
+        ASSERT_TRUE(m_Driver.tapNode(errorBoxOk()));
+        m_Driver.stepSeconds(0.5);
+    }
+    EXPECT_EQ(m_Main->m_GameBattleBountyHunting, hub) << "failed replies leave the hub";
 }
 
 // ---------------------------------------------------------------------------
