@@ -6,6 +6,12 @@
 #include "game/main_scene/CMainSceneFixture.h"
 
 #include "battle/CGameBattleAnimation.h"
+#include "battle/CGameBattleBossBattle.h"
+#include "battle/CGameBattleBossBattleLose.h"
+#include "battle/CGameBattleBossBattleWin.h"
+#include "battle/CGameBattleBossRaid.h"
+#include "battle/CGameBattleClanRevenge.h"
+#include "battle/CGameUserInformation.h"
 #include "battle/CGameBattleUser.h"
 #include "battle/CGameBattleUserResult.h"
 #include "platform/files/CFileUtils.h"
@@ -16,6 +22,7 @@
 #include "platform/scene/CNotificationCenter.h"
 #include "platform/ui/CLayoutAnimationManager.h"
 #include "platform/ui/CTextLabel.h"
+#include "support/CFixtureWorld.h"
 
 #include <unistd.h>
 
@@ -784,6 +791,110 @@ TEST_F(CBattleTest, RowButtonsFollowTheDragRule)
     EXPECT_EQ(m_Driver.awaitRequest(kBattlePath), "lang=0&uid=1001&toptab=0&mode=1&tid=601&reattack=0&clanrevenge=0");
     m_Driver.settle();
     EXPECT_EQ(list->m_SelectedRow, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The sample world (tests/fixtures/world): every battle screen by taps
+
+TEST_F(CBattleTest, TheSampleWorldReachesEveryBattleScreenByTaps)
+{
+    CFixtureWorld world;
+    ASSERT_TRUE(world.init(std::string(VC_TEST_FIXTURES) + "/world"));
+    m_Driver.server().clearReplies();
+    world.attach(&m_Driver.server());
+    auto in = [](CTouchGroup* group, const char* name) { return group ? group->getWidgetByName(name) : nullptr; };
+    auto await = [this](const char* path) {
+        const std::string query = m_Driver.awaitRequest(path);
+        m_Driver.settle();
+        EXPECT_EQ(m_Main->getErrorMessageCode(), 0) << query;
+        return query;
+    };
+
+    // The bottom bar's battle button: the opponents' list.
+    ASSERT_TRUE(m_Driver.tap("battle_button"));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=0&mode=0&istu=0");
+    CGameBattleUser* list = m_Main->m_GameBattleUser;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->m_RowCount, 3);
+    EXPECT_EQ(label(list->getRow(0), "btkk_name"), "Rook");
+
+    // A leader's picture: that player's profile, and back.
+    ASSERT_TRUE(m_Driver.tapNode(in(list->getRow(0), "button_mon_kk")));
+    EXPECT_EQ(await("/userinfo.php"), "lang=0&uid=1001&mode=3&tid=2001&pid=0");
+    CGameUserInformation* profile = m_Main->m_GameUserInformation;
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(label(profile->getInfo(), "id"), "Rook");
+    EXPECT_EQ(label(profile->getInfo(), "att_percent"), "70.0%");
+    ASSERT_TRUE(m_Driver.tap("button_back"));
+    m_Driver.settle();
+    EXPECT_EQ(m_Main->m_OverlayHost, nullptr);
+
+    // An attack: the show, then its result with the level-up window.
+    m_Main->m_UserInfo->hp = 100;
+    m_Main->m_UserInfo->power = 5;
+    ASSERT_TRUE(m_Driver.tapNode(in(list->getRow(0), "Button_att")));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=0&mode=1&tid=2001&reattack=0&clanrevenge=0");
+    ASSERT_NE(show(), nullptr);
+    ASSERT_GT(runShowToResult(), 0);
+    CGameBattleUserResult* result = m_Main->m_GameBattleUserResult;
+    ASSERT_NE(result, nullptr);
+    EXPECT_STREQ(m_Manager->m_BattleTargetName, "Rook");
+    EXPECT_EQ(m_Main->m_UserInfo->level, 9);
+    m_Driver.stepSeconds(0.3);
+    ASSERT_NE(window(CGameBattleUserResult::kLevelUpWindowTag), nullptr);
+    m_Driver.back();
+    m_Driver.stepSeconds(0.5);
+    EXPECT_EQ(window(CGameBattleUserResult::kLevelUpWindowTag), nullptr);
+
+    // Find another, then the clan revenge tab.
+    ASSERT_EQ(m_Main->m_GameBattleUserResult, result);
+    ASSERT_TRUE(m_Driver.tapNode(in(result->getFrame(), "button_find")));
+    await(kBattlePath);
+    ASSERT_NE(m_Main->m_GameBattleUser, nullptr);
+    ASSERT_TRUE(m_Driver.tap("button_2_off"));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=1&mode=0");
+    CGameBattleClanRevenge* revenge = m_Main->m_GameBattleClanRevenge;
+    ASSERT_NE(revenge, nullptr);
+    EXPECT_EQ(revenge->m_RowCount, 2);
+
+    // The raid tab: one live raid, one won, one failed.
+    ASSERT_TRUE(m_Driver.tap("button_3_off"));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=2&mode=0");
+    CGameBattleBossRaid* raid = m_Main->m_GameBattleBossRaid;
+    ASSERT_NE(raid, nullptr);
+    ASSERT_EQ(raid->m_BossCount, 3);
+
+    ASSERT_TRUE(m_Driver.tapNode(in(raid->getRow(0), "button_att")));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=2&mode=1&bid=77");
+    CGameBattleBossBattle* fight = m_Main->m_GameBattleBossBattle;
+    ASSERT_NE(fight, nullptr);
+    EXPECT_EQ(label(fight->getArena(), "hp_num_1"), "6,000");
+    ASSERT_TRUE(m_Driver.tapNode(in(fight->getArena(), "button_nomal")));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=2&mode=2&bid=77&att=0&um0=501&um1=502&um2=503");
+    EXPECT_TRUE(m_Driver.stepUntil([&] { return fight->getArena()->isTouchEnabled() && !fight->m_isStriking[0]; }, 900));
+    m_Driver.stepSeconds(2);
+    m_Driver.settle();
+    EXPECT_EQ(fight->m_BossDamage, 4000 + 1800);
+    ASSERT_TRUE(m_Driver.tapNode(in(fight->getArena(), "button_back")));
+    await(kBattlePath);
+    raid = m_Main->m_GameBattleBossRaid;
+    ASSERT_NE(raid, nullptr);
+
+    ASSERT_TRUE(m_Driver.tapNode(in(raid->getRow(1), "button_detail")));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=2&mode=3&bid=78");
+    CGameBattleBossBattleWin* win = m_Main->m_GameBattleBossBattleWin;
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(label(win->getArena(), "name_best_txt"), "Tamer Lv.8");
+    ASSERT_TRUE(m_Driver.tapNode(in(win->getArena(), "button_back")));
+    await(kBattlePath);
+    raid = m_Main->m_GameBattleBossRaid;
+    ASSERT_NE(raid, nullptr);
+
+    ASSERT_TRUE(m_Driver.tapNode(in(raid->getRow(2), "button_detail")));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=2&mode=4&bid=79");
+    CGameBattleBossBattleLose* lose = m_Main->m_GameBattleBossBattleLose;
+    ASSERT_NE(lose, nullptr);
+    EXPECT_EQ(label(lose->getArena(), "hp_num_1"), "6,800");
 }
 
 } // namespace
