@@ -7,10 +7,10 @@
 //
 // Opened by CNetworkManager::RequestBattleBossBattle; an accepted attack
 // button sends RequestBattleBossBattleAttack, whose reply stores the outcome
-// here and starts the attack show (CGameBattleBossBattleAttack.cpp): the fighters come
-// in, strike one after another with the damage split into hit numbers, and
-// the boss strikes back at the leader, or falls and the victory screen is
-// asked for. Touches stay locked from the attack button to the end of the
+// here and starts the attack show (CGameBattleBossBattleAttack.cpp): the
+// fighters come in, strike one after another with the damage split into hit
+// numbers, and the boss strikes back at the leader, or falls and the victory
+// screen is asked for. Touches stay locked from the attack button to the end of the
 // counterattack.
 
 #include "battle/CGameBattleBossScreen.h"

@@ -57,7 +57,8 @@ void CGameBattleClanRevenge::setHeaderButtons(CTouchGroup* header)
     }
     if (CWidget* info = header->getWidgetByName("button_info")) {
         info->setTouchEnabled(true);
-        info->addTouchEventListener(static_cast<CGameBattleOpponentList*>(this), &CGameBattleOpponentList::touchEvent);
+        info->addTouchEventListener(static_cast<CGameBattleOpponentList*>(this),
+                                    &CGameBattleOpponentList::touchEvent);
     }
 }
 

@@ -91,7 +91,8 @@ void CGameBattleUser::setHeaderButtons(CTouchGroup* header)
     for (const char* name : {"button_arrayl", "button_info"}) {
         if (CWidget* button = header->getWidgetByName(name)) {
             button->setTouchEnabled(true);
-            button->addTouchEventListener(static_cast<CGameBattleOpponentList*>(this), &CGameBattleOpponentList::touchEvent);
+            button->addTouchEventListener(static_cast<CGameBattleOpponentList*>(this),
+                                          &CGameBattleOpponentList::touchEvent);
         }
     }
 }

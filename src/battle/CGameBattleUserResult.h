@@ -6,8 +6,7 @@
 // another opponent, attack the same target again, or buy a clan revenge on
 // the target; a level-up window may open over it. Built only by
 // CNetworkManager::setBattleUserResult from the kept attack reply, through
-// CGameMain::openScreen (in
-// CGameMain::m_GameBattleUserResult).
+// CGameMain::openScreen (in CGameMain::m_GameBattleUserResult).
 
 #include "main/CGameScreen.h"
 #include "platform/ui/CWidget.h"

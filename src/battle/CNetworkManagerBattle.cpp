@@ -75,8 +75,8 @@ int findSlot(const CGameBattleAnimation* show, int idx, int first, int last)
 
 // One side's unique monsters: the element with id 0 first, then the three
 // skill monsters of battle_result, then the rest, until the side is full.
-void placeUniqueSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* root, const tinyxml2::XMLElement* result,
-                     bool right)
+void placeUniqueSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* root,
+                     const tinyxml2::XMLElement* result, bool right)
 {
     const int first = right ? CGameBattleAnimation::kSideUniqueSlots : 0;
     const int last = first + CGameBattleAnimation::kSideUniqueSlots - 1;
@@ -88,7 +88,8 @@ void placeUniqueSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* roo
     for (const tinyxml2::XMLElement* monster = root->FirstChildElement(element); monster;
          monster = monster->NextSiblingElement(element)) {
         if (CReplyReader::intAttribute(monster, "id") == 0) {
-            show->setUniqueMonsterIndex(first, CReplyReader::intAttribute(monster, "idx"), CReplyReader::intAttribute(monster, "midx"),
+            show->setUniqueMonsterIndex(first, CReplyReader::intAttribute(monster, "idx"),
+                                        CReplyReader::intAttribute(monster, "midx"),
                                         CReplyReader::intAttribute(monster, attack), 0, 0, nullptr, nullptr);
             next = first + 1;
             break;
@@ -131,8 +132,8 @@ void placeUniqueSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* roo
         if (idx <= 0 || findSlot(show, idx, first, last) >= 0) {
             continue;
         }
-        show->setUniqueMonsterIndex(next++, idx, CReplyReader::intAttribute(monster, "midx"), CReplyReader::intAttribute(monster, attack), 0, 0, nullptr,
-                                    nullptr);
+        show->setUniqueMonsterIndex(next++, idx, CReplyReader::intAttribute(monster, "midx"),
+                                    CReplyReader::intAttribute(monster, attack), 0, 0, nullptr, nullptr);
     }
 }
 
@@ -143,7 +144,8 @@ void placeFieldSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* root
     int used = 0;
     auto fill = [&](const char* element) {
         for (const tinyxml2::XMLElement* monster = root->FirstChildElement(element);
-             monster && used < CGameBattleAnimation::kSideFieldSlots; monster = monster->NextSiblingElement(element)) {
+             monster && used < CGameBattleAnimation::kSideFieldSlots;
+             monster = monster->NextSiblingElement(element)) {
             const int kind = CReplyReader::intAttribute(monster, "midx");
             const int count = CReplyReader::intAttribute(monster, "count");
             for (int i = 0; i < count && used < CGameBattleAnimation::kSideFieldSlots; ++i) {
@@ -163,8 +165,7 @@ void placeFieldSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* root
 
 // The player lists (the opponents', the clan revenge list): their opening,
 // and their filling with one row per `user`.
-template <typename Screen>
-CScreenOpening userListOpening()
+template <typename Screen> CScreenOpening userListOpening()
 {
     CScreenOpening opening;
     opening.m_TextCount = Screen::kTextCount;
@@ -175,8 +176,7 @@ CScreenOpening userListOpening()
     return opening;
 }
 
-template <typename Screen>
-bool fillUserList(Screen* screen, const tinyxml2::XMLElement* root)
+template <typename Screen> bool fillUserList(Screen* screen, const tinyxml2::XMLElement* root)
 {
     // Rows are counted by the reply; a wild count is not trusted.
     const int n = std::max(0, std::min(intText(root, "user_count"), 100000));
@@ -200,12 +200,14 @@ bool fillUserList(Screen* screen, const tinyxml2::XMLElement* root)
     screen->setGameContents();
     screen->setRowCount(n);
 
-    float y = static_cast<float>(
-        static_cast<int>(container.height - Screen::kRowHeight - Screen::kContainerExtra));
+    float y =
+        static_cast<float>(static_cast<int>(container.height - Screen::kRowHeight - Screen::kContainerExtra));
     for (const tinyxml2::XMLElement* user = root->FirstChildElement("user"); user;
          user = user->NextSiblingElement("user")) {
-        screen->setBattleUser(y, CReplyReader::intAttribute(user, "id"), CReplyReader::intAttribute(user, "uidx"), CReplyReader::textAttribute(user, "name"),
-                              CReplyReader::intAttribute(user, "level"), CReplyReader::intAttribute(user, "honor"), CReplyReader::intAttribute(user, "delegate_midx"));
+        screen->setBattleUser(
+            y, CReplyReader::intAttribute(user, "id"), CReplyReader::intAttribute(user, "uidx"),
+            CReplyReader::textAttribute(user, "name"), CReplyReader::intAttribute(user, "level"),
+            CReplyReader::intAttribute(user, "honor"), CReplyReader::intAttribute(user, "delegate_midx"));
         y -= Screen::kRowHeight;
     }
     return false;
@@ -218,7 +220,8 @@ bool fillUserList(Screen* screen, const tinyxml2::XMLElement* root)
 
 void CNetworkManager::RequestBattleUser(int istu)
 {
-    sendScreenRequest(kBattlePath, makeQuery("toptab=0&mode=0&istu=%d", istu), &CNetworkManager::CallbackBattleUser);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=0&mode=0&istu=%d", istu),
+                      &CNetworkManager::CallbackBattleUser);
 }
 
 void CNetworkManager::CallbackBattleUser(CHttpClient* /*client*/, CHttpResponse* response)
@@ -244,9 +247,10 @@ void CNetworkManager::CallbackBattleUser(CHttpClient* /*client*/, CHttpResponse*
 
 void CNetworkManager::RequestBattleUserAttack(int tid, int reattack, int clanrevenge)
 {
-    sendScreenRequest(kBattlePath,
-                      makeQuery("toptab=0&mode=1&tid=%d&reattack=%d&clanrevenge=%d", tid, reattack, clanrevenge),
-                      &CNetworkManager::CallbackBattleUserAttack);
+    sendScreenRequest(
+        kBattlePath,
+        makeQuery("toptab=0&mode=1&tid=%d&reattack=%d&clanrevenge=%d", tid, reattack, clanrevenge),
+        &CNetworkManager::CallbackBattleUserAttack);
 }
 
 void CNetworkManager::CallbackBattleUserAttack(CHttpClient* /*client*/, CHttpResponse* response)
@@ -346,8 +350,8 @@ void CNetworkManager::fillBattleUserResult(CGameMain* main, CGameBattleUserResul
     const char* const countNames[2][4] = {
         {"db_user_monster_unique_count", "user_att_monster_type_count", "db_user_monster_guild_type_count",
          "db_user_monster_guild_death_count"},
-        {"db_target_monster_unique_count", "user_def_monster_type_count", "db_target_monster_guild_type_count",
-         "db_target_monster_guild_death_count"}};
+        {"db_target_monster_unique_count", "user_def_monster_type_count",
+         "db_target_monster_guild_type_count", "db_target_monster_guild_death_count"}};
     int counts[2][4] = {};
     for (int side = 0; side < 2; ++side) {
         for (int kind = 0; kind < 4; ++kind) {
@@ -399,7 +403,9 @@ void CNetworkManager::fillBattleUserResult(CGameMain* main, CGameBattleUserResul
             std::snprintf(text, sizeof(text), "%c_s_%s_%d", p, field, k);
             return std::string(text);
         };
-        auto a = [&](const char* field, int k) { return CReplyReader::intAttribute(result, key(field, k).c_str()); };
+        auto a = [&](const char* field, int k) {
+            return CReplyReader::intAttribute(result, key(field, k).c_str());
+        };
         auto t = [&](const char* field, int k) {
             return std::string(CReplyReader::textAttribute(result, key(field, k).c_str()));
         };
@@ -409,13 +415,14 @@ void CNetworkManager::fillBattleUserResult(CGameMain* main, CGameBattleUserResul
         auto v = [&](const char* attribute) { return CReplyReader::intAttribute(result, attribute); };
         const std::string n0 = t("name_short", 0), n1 = t("name_short", 1), n2 = t("name_short", 2);
         if (isUser) {
-            screen->setBattleUserInfo(
-                y, name, v("user_att_monster_count"), v("db_user_monster_guild_count"),
-                v("db_user_monster_unique_count"), v("db_user_monster_attack"), v("db_user_monster_guild_attack"),
-                v("db_user_monster_unique_attack"), v("db_user_stat_point"), v("db_user_building_attack"),
-                a("midx", 0), a("midx", 1), a("midx", 2), a("type", 0), a("type", 1), a("type", 2), n0.c_str(),
-                n1.c_str(), n2.c_str(), f("point", 0), f("point", 1), f("point", 2), a("ngrade", 0), a("ngrade", 1),
-                a("ngrade", 2), panelsHeight, v("user_hp_sub"), true);
+            screen->setBattleUserInfo(y, name, v("user_att_monster_count"), v("db_user_monster_guild_count"),
+                                      v("db_user_monster_unique_count"), v("db_user_monster_attack"),
+                                      v("db_user_monster_guild_attack"), v("db_user_monster_unique_attack"),
+                                      v("db_user_stat_point"), v("db_user_building_attack"), a("midx", 0),
+                                      a("midx", 1), a("midx", 2), a("type", 0), a("type", 1), a("type", 2),
+                                      n0.c_str(), n1.c_str(), n2.c_str(), f("point", 0), f("point", 1),
+                                      f("point", 2), a("ngrade", 0), a("ngrade", 1), a("ngrade", 2),
+                                      panelsHeight, v("user_hp_sub"), true);
         } else {
             screen->setBattleUserInfo(
                 y, name, v("user_def_monster_count"), v("db_target_monster_guild_count"),
@@ -431,7 +438,8 @@ void CNetworkManager::fillBattleUserResult(CGameMain* main, CGameBattleUserResul
     auto monsterPanels = [&](int side) {
         const char* const elements[2][4] = {
             {"monster_unique_user", "monster_normal_user", "monster_guild_user", "monster_guild_death_user"},
-            {"monster_unique_target", "monster_normal_target", "monster_guild_target", "monster_guild_death_target"}};
+            {"monster_unique_target", "monster_normal_target", "monster_guild_target",
+             "monster_guild_death_target"}};
         for (int kind = 0; kind < 4; ++kind) {
             if (counts[side][kind] == 0) {
                 continue;
@@ -561,7 +569,8 @@ void CNetworkManager::CallbackBattleClanRevenge(CHttpClient* /*client*/, CHttpRe
 void CNetworkManager::RequestBattleBountyHunting()
 {
     // The clan revenge list's request; only the reply's handler differs.
-    sendScreenRequest(kBattlePath, makeQuery("toptab=1&mode=0"), &CNetworkManager::CallbackBattleBountyHunting);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=1&mode=0"),
+                      &CNetworkManager::CallbackBattleBountyHunting);
 }
 
 void CNetworkManager::CallbackBattleBountyHunting(CHttpClient* /*client*/, CHttpResponse* response)
@@ -619,9 +628,8 @@ void CNetworkManager::CallbackUserInformation(CHttpClient* /*client*/, CHttpResp
         if (screen->m_ParentKind == 0) {
             screen->m_ParentScreen = main->m_GameBattleUser;
         }
-        const int container = screen->m_ListContainer
-                                  ? static_cast<int>(screen->m_ListContainer->getContentSize().height)
-                                  : 0;
+        const int container =
+            screen->m_ListContainer ? static_cast<int>(screen->m_ListContainer->getContentSize().height) : 0;
         const tinyxml2::XMLElement* stat = CReplyReader::firstChild(root, "stat");
         const tinyxml2::XMLElement* leader = CReplyReader::firstChild(root, "monster_delegate");
         const tinyxml2::XMLElement* clan = CReplyReader::firstChild(root, "clan");
@@ -629,24 +637,34 @@ void CNetworkManager::CallbackUserInformation(CHttpClient* /*client*/, CHttpResp
 
         screen->setTitle(container);
         const int y = container - 52;
-        screen->setUserInfo(y, CReplyReader::intAttribute(stat, "stat_point"), CReplyReader::intAttribute(stat, "stat_hp"), CReplyReader::intAttribute(stat, "stat_energy"),
-                            CReplyReader::intAttribute(stat, "stat_power"), CReplyReader::intAttribute(stat, "stat_attack"), CReplyReader::intAttribute(stat, "stat_defense"),
-                            CReplyReader::intAttribute(leader, "midx"), CReplyReader::intAttribute(leader, "grade"), CReplyReader::intAttribute(leader, "image_grade"),
-                            CReplyReader::intAttribute(leader, "image_index"), CReplyReader::intAttribute(clan, "idx"), CReplyReader::intAttribute(clan, "grade"),
-                            CReplyReader::intAttribute(clan, "icon"), CReplyReader::textAttribute(clan, "name"), CReplyReader::intAttribute(battle, "hunting"),
-                            CReplyReader::intAttribute(battle, "att_win"), CReplyReader::intAttribute(battle, "att_lose"), CReplyReader::intAttribute(battle, "def_win"),
-                            CReplyReader::intAttribute(battle, "def_lose"), CReplyReader::textAttribute(stat, "user_name"), CReplyReader::intAttribute(stat, "user_level"),
-                            CReplyReader::intAttribute(stat, "user_honor"));
+        screen->setUserInfo(
+            y, CReplyReader::intAttribute(stat, "stat_point"), CReplyReader::intAttribute(stat, "stat_hp"),
+            CReplyReader::intAttribute(stat, "stat_energy"), CReplyReader::intAttribute(stat, "stat_power"),
+            CReplyReader::intAttribute(stat, "stat_attack"), CReplyReader::intAttribute(stat, "stat_defense"),
+            CReplyReader::intAttribute(leader, "midx"), CReplyReader::intAttribute(leader, "grade"),
+            CReplyReader::intAttribute(leader, "image_grade"),
+            CReplyReader::intAttribute(leader, "image_index"), CReplyReader::intAttribute(clan, "idx"),
+            CReplyReader::intAttribute(clan, "grade"), CReplyReader::intAttribute(clan, "icon"),
+            CReplyReader::textAttribute(clan, "name"), CReplyReader::intAttribute(battle, "hunting"),
+            CReplyReader::intAttribute(battle, "att_win"), CReplyReader::intAttribute(battle, "att_lose"),
+            CReplyReader::intAttribute(battle, "def_win"), CReplyReader::intAttribute(battle, "def_lose"),
+            CReplyReader::textAttribute(stat, "user_name"), CReplyReader::intAttribute(stat, "user_level"),
+            CReplyReader::intAttribute(stat, "user_honor"));
         int64_t row = static_cast<int64_t>(y) - 482;
         for (const tinyxml2::XMLElement* achievement = root->FirstChildElement("achievement"); achievement;
              achievement = achievement->NextSiblingElement("achievement")) {
-            screen->setAchievement(static_cast<int>(std::max<int64_t>(row, INT32_MIN)), CReplyReader::intAttribute(achievement, "id"),
-                                   CReplyReader::intAttribute(achievement, "idx"), CReplyReader::textAttribute(achievement, "title"),
-                                   CReplyReader::textAttribute(achievement, "comment"), CReplyReader::intAttribute(achievement, "grade_now"),
-                                   CReplyReader::intAttribute(achievement, "grade_target"), CReplyReader::intAttribute(achievement, "grade_reward"),
+            screen->setAchievement(static_cast<int>(std::max<int64_t>(row, INT32_MIN)),
+                                   CReplyReader::intAttribute(achievement, "id"),
+                                   CReplyReader::intAttribute(achievement, "idx"),
+                                   CReplyReader::textAttribute(achievement, "title"),
+                                   CReplyReader::textAttribute(achievement, "comment"),
+                                   CReplyReader::intAttribute(achievement, "grade_now"),
+                                   CReplyReader::intAttribute(achievement, "grade_target"),
+                                   CReplyReader::intAttribute(achievement, "grade_reward"),
                                    CUtility::atoll(CReplyReader::textAttribute(achievement, "term_value")),
                                    CUtility::atoll(CReplyReader::textAttribute(achievement, "term_target")),
-                                   CReplyReader::intAttribute(achievement, "reward_gem"), CReplyReader::intAttribute(achievement, "grade_count"));
+                                   CReplyReader::intAttribute(achievement, "reward_gem"),
+                                   CReplyReader::intAttribute(achievement, "grade_count"));
             row -= static_cast<int64_t>(Screen::kAchievementHeight);
         }
         screen->m_ItemCount = intText(root, "item_count");

@@ -6,8 +6,8 @@
 #include "app/CGameApp.h"
 #include "battle/CGameBattleBossBattle.h"
 #include "battle/CGameBattleBossBattleLose.h"
-#include "battle/CGameBattleBossRaid.h"
 #include "battle/CGameBattleBossBattleWin.h"
+#include "battle/CGameBattleBossRaid.h"
 #include "kit/CUtility.h"
 #include "main/CGameMain.h"
 #include "net/CReplyReader.h"
@@ -29,8 +29,7 @@ int intText(const tinyxml2::XMLElement* root, const char* name)
 }
 
 // The common boss fields of "boss_information".
-template <typename T>
-void readBossName(T* screen, const tinyxml2::XMLElement* boss)
+template <typename T> void readBossName(T* screen, const tinyxml2::XMLElement* boss)
 {
     screen->m_BossIdx = CReplyReader::intAttribute(boss, "boss_idx");
     screen->m_SummonerName = CReplyReader::textAttribute(boss, "user_name");
@@ -94,8 +93,9 @@ void CNetworkManager::CallbackBattleBossRaid(CHttpClient* /*client*/, CHttpRespo
                 continue;
             }
             seen[static_cast<size_t>(id)] = true;
-            const bool isLive = CGameBossBattleRank::isRaidLive(CReplyReader::intAttribute(boss, "time"), CReplyReader::int64Attribute(boss, "boss_damage"),
-                                                                CReplyReader::int64Attribute(boss, "boss_hp_max"));
+            const bool isLive = CGameBossBattleRank::isRaidLive(
+                CReplyReader::intAttribute(boss, "time"), CReplyReader::int64Attribute(boss, "boss_damage"),
+                CReplyReader::int64Attribute(boss, "boss_hp_max"));
             live += isLive ? 1 : 0;
             rows.push_back({boss, id, isLive});
         }
@@ -135,9 +135,15 @@ void CNetworkManager::CallbackBattleBossRaid(CHttpClient* /*client*/, CHttpRespo
                     continue;
                 }
                 const tinyxml2::XMLElement* boss = row.element;
-                raid->setBoss(y, row.id, CReplyReader::intAttribute(boss, "idx"), CReplyReader::intAttribute(boss, "boss_midx"), CReplyReader::textAttribute(boss, "boss_name"),
-                              CReplyReader::intAttribute(boss, "boss_level"), CReplyReader::intAttribute(boss, "time"), CReplyReader::int64Attribute(boss, "boss_damage"),
-                              CReplyReader::int64Attribute(boss, "boss_hp_max"), CReplyReader::intAttribute(boss, "boss_grade"), CReplyReader::textAttribute(boss, "user_name"));
+                raid->setBoss(y, row.id, CReplyReader::intAttribute(boss, "idx"),
+                              CReplyReader::intAttribute(boss, "boss_midx"),
+                              CReplyReader::textAttribute(boss, "boss_name"),
+                              CReplyReader::intAttribute(boss, "boss_level"),
+                              CReplyReader::intAttribute(boss, "time"),
+                              CReplyReader::int64Attribute(boss, "boss_damage"),
+                              CReplyReader::int64Attribute(boss, "boss_hp_max"),
+                              CReplyReader::intAttribute(boss, "boss_grade"),
+                              CReplyReader::textAttribute(boss, "user_name"));
                 y -= CGameBattleBossRaid::kRowHeight;
             }
         }
@@ -152,7 +158,8 @@ void CNetworkManager::CallbackBattleBossRaid(CHttpClient* /*client*/, CHttpRespo
 
 void CNetworkManager::RequestBattleBossBattle(int bid)
 {
-    sendScreenRequest(kBattlePath, makeQuery("toptab=2&mode=1&bid=%d", bid), &CNetworkManager::CallbackBattleBossBattle);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=2&mode=1&bid=%d", bid),
+                      &CNetworkManager::CallbackBattleBossBattle);
 }
 
 void CNetworkManager::CallbackBattleBossBattle(CHttpClient* /*client*/, CHttpResponse* response)
@@ -177,7 +184,8 @@ void CNetworkManager::CallbackBattleBossBattle(CHttpClient* /*client*/, CHttpRes
         // Never more than the three slots, whatever the count says.
         const int uniques = intText(root, "monster_unique_count");
         fight->m_FighterCount = std::clamp(uniques, 0, CGameBattleBossBattle::kFighterSlots - 1) + 1;
-        fight->m_Fighters[0] = CGameBossBattleRank::readFighter(CReplyReader::firstChild(root, "monster_delegate"));
+        fight->m_Fighters[0] =
+            CGameBossBattleRank::readFighter(CReplyReader::firstChild(root, "monster_delegate"));
         for (const tinyxml2::XMLElement* unique = root->FirstChildElement("monster_unique"); unique;
              unique = unique->NextSiblingElement("monster_unique")) {
             const int id = CReplyReader::intAttribute(unique, "id");
@@ -188,8 +196,9 @@ void CNetworkManager::CallbackBattleBossBattle(CHttpClient* /*client*/, CHttpRes
         const float y0 = static_cast<float>(static_cast<int>(list));
         fight->setArena(y0);
         fight->m_RankCount = count;
-        CGameBossBattleRank::addRanking(root, count, y0 - CGameBattleBossBattle::kArenaHeight, fight->m_ListContainer,
-                                        fight->getArena(), uid, fight->m_Texts, fight->m_RankRows);
+        CGameBossBattleRank::addRanking(root, count, y0 - CGameBattleBossBattle::kArenaHeight,
+                                        fight->m_ListContainer, fight->getArena(), uid, fight->m_Texts,
+                                        fight->m_RankRows);
         return false;
     };
     main->openScreen(response, main->m_GameBattleBossBattle, opening, fill);
@@ -200,9 +209,9 @@ void CNetworkManager::CallbackBattleBossBattle(CHttpClient* /*client*/, CHttpRes
 
 void CNetworkManager::RequestBattleBossBattleAttack(int bid, int att, int um0, int um1, int um2)
 {
-    sendScreenRequest(kBattlePath,
-                      makeQuery("toptab=2&mode=2&bid=%d&att=%d&um0=%d&um1=%d&um2=%d", bid, att, um0, um1, um2),
-                      &CNetworkManager::CallbackBattleBossBattleAttack);
+    sendScreenRequest(
+        kBattlePath, makeQuery("toptab=2&mode=2&bid=%d&att=%d&um0=%d&um1=%d&um2=%d", bid, att, um0, um1, um2),
+        &CNetworkManager::CallbackBattleBossBattleAttack);
 }
 
 void CNetworkManager::CallbackBattleBossBattleAttack(CHttpClient* /*client*/, CHttpResponse* response)
@@ -247,7 +256,8 @@ void CNetworkManager::CallbackBattleBossBattleAttack(CHttpClient* /*client*/, CH
 
 void CNetworkManager::RequestBattleBossBattleWin(int bid)
 {
-    sendScreenRequest(kBattlePath, makeQuery("toptab=2&mode=3&bid=%d", bid), &CNetworkManager::CallbackBattleBossBattleWin);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=2&mode=3&bid=%d", bid),
+                      &CNetworkManager::CallbackBattleBossBattleWin);
 }
 
 void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttpResponse* response)
@@ -270,7 +280,8 @@ void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttp
         }
     };
     const int uid = m_Uid;
-    auto fill = [main, uid, &opening, &opened](CGameBattleBossBattleWin* win, const tinyxml2::XMLElement* root) {
+    auto fill = [main, uid, &opening, &opened](CGameBattleBossBattleWin* win,
+                                               const tinyxml2::XMLElement* root) {
         opened = win;
         const int count = CGameBossBattleRank::readRankCount(root);
         const float list = main->getListHeight(opening, opening.m_RowCount(root));
@@ -279,9 +290,12 @@ void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttp
         readBossName(win, boss);
         win->m_BossAreaIdx = CReplyReader::intAttribute(boss, "boss_area_idx");
         win->m_Leader = CGameBossBattleRank::readFighter(CReplyReader::firstChild(root, "monster_delegate"));
-        win->m_Results[0] = CGameBattleBossBattleWin::readResult(CReplyReader::firstChild(root, "result_caller"), false);
-        win->m_Results[1] = CGameBattleBossBattleWin::readResult(CReplyReader::firstChild(root, "result_damage"), true);
-        win->m_Results[2] = CGameBattleBossBattleWin::readResult(CReplyReader::firstChild(root, "result_last"), true);
+        win->m_Results[0] =
+            CGameBattleBossBattleWin::readResult(CReplyReader::firstChild(root, "result_caller"), false);
+        win->m_Results[1] =
+            CGameBattleBossBattleWin::readResult(CReplyReader::firstChild(root, "result_damage"), true);
+        win->m_Results[2] =
+            CGameBattleBossBattleWin::readResult(CReplyReader::firstChild(root, "result_last"), true);
         const char* const gifts[3] = {"gift_caller", "gift_damage", "gift_last"};
         for (int i = 0; i < 3; ++i) {
             win->m_Gifts[i] = CGameBattleBossBattleWin::readGift(CReplyReader::firstChild(root, gifts[i]));
@@ -289,8 +303,9 @@ void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttp
         const float y0 = static_cast<float>(static_cast<int>(list));
         win->setArena(y0);
         win->m_RankCount = count;
-        CGameBossBattleRank::addRanking(root, count, y0 - CGameBattleBossBattleWin::kArenaHeight, win->m_ListContainer,
-                                        win->getArena(), uid, win->m_Texts, win->m_RankRows);
+        CGameBossBattleRank::addRanking(root, count, y0 - CGameBattleBossBattleWin::kArenaHeight,
+                                        win->m_ListContainer, win->getArena(), uid, win->m_Texts,
+                                        win->m_RankRows);
         return false;
     };
     main->openScreen(response, main->m_GameBattleBossBattleWin, opening, fill);
@@ -298,7 +313,8 @@ void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttp
 
 void CNetworkManager::RequestBattleBossBattleLose(int bid)
 {
-    sendScreenRequest(kBattlePath, makeQuery("toptab=2&mode=4&bid=%d", bid), &CNetworkManager::CallbackBattleBossBattleLose);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=2&mode=4&bid=%d", bid),
+                      &CNetworkManager::CallbackBattleBossBattleLose);
 }
 
 void CNetworkManager::CallbackBattleBossBattleLose(CHttpClient* /*client*/, CHttpResponse* response)
