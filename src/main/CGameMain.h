@@ -675,8 +675,7 @@ T* CGameMain::openScreen(CHttpResponse* response, T*& slot, const CScreenOpening
     if (!reply) {
         return nullptr;
     }
-    return openScreen(reply.m_Root, slot, opening,
-                      std::forward<Fill>(fill));
+    return openScreen(reply.m_Root, slot, opening, std::forward<Fill>(fill));
 }
 
 template <typename T, typename Fill>
