@@ -515,9 +515,16 @@ TEST_F(CBossRaidTest, VictoryShowsRewardsByTheFirstRuleThatApplies)
 TEST_F(CBossRaidTest, VictoryOverTheTutorialBossEndsItsTrack)
 {
     m_Main->m_UserInfo->mission_boss_idx = 3;
-    m_Driver.server().setReply("/mission.php", CLoopbackReply::error(0x1234, "later"));
+    m_Driver.server().setReply("/mission.php", CLoopbackReply::error(0x1234, "later").withDelay(200));
     m_Driver.server().setReply(kBattlePath, "mode=3", CLoopbackReply::ok(winReply(1, 0)));
-    send([this] { m_Manager->RequestBattleBossBattleWin(77); });
+    m_Manager->RequestBattleBossBattleWin(77);
+    // The save leaves with the screen's opening (after its loading layer
+    // went off, before the tab), and its own loading layer stays up until
+    // its reply.
+    ASSERT_TRUE(m_Driver.stepUntil([this] { return m_Main->m_GameBattleBossBattleWin != nullptr; }, 600));
+    EXPECT_TRUE(m_Main->isLoading());
+    EXPECT_EQ(m_Main->m_UserInfo->mission_boss_idx, 0);
+    m_Driver.settle();
     EXPECT_EQ(m_Main->m_UserInfo->mission_boss_idx, 0);
     const std::vector<std::string> saves = m_Driver.queries("/mission.php");
     ASSERT_EQ(saves.size(), 1u);
