@@ -329,14 +329,21 @@ void CNetworkManager::setBattleUserResult(CRef* /*sender*/)
     CScreenOpening opening;
     opening.m_TextCount = CGameBattleUserResult::kTextCount;
     opening.m_Tab = kBattleTab;
-    auto fill = [this, main](CGameBattleUserResult* screen, const tinyxml2::XMLElement* reply) {
+    CGameBattleUserResult* opened = nullptr;
+    auto fill = [this, main, &opened](CGameBattleUserResult* screen, const tinyxml2::XMLElement* reply) {
+        opened = screen;
         fillBattleUserResult(main, screen, reply);
         return false;
     };
-    if (!main->openScreen(root, main->m_GameBattleUserResult, opening, fill)) {
-        return;
-    }
-    RequestUserAbilityValueForGameWithoutMission();
+    // What locks or opens over the screen comes once the loading layer has
+    // given the touches back: the tutorial's lock and the level-up window.
+    opening.m_BeforeTab = [this, main, &opened, root] {
+        if (opened) {
+            setBattleUserResultEnd(main, opened, CReplyReader::firstChild(root, "battle_result"));
+            RequestUserAbilityValueForGameWithoutMission();
+        }
+    };
+    main->openScreen(root, main->m_GameBattleUserResult, opening, fill);
 }
 
 void CNetworkManager::fillBattleUserResult(CGameMain* main, CGameBattleUserResult* screen,
@@ -363,14 +370,6 @@ void CNetworkManager::fillBattleUserResult(CGameMain* main, CGameBattleUserResul
     CReplyReader::copyText(m_BattleTargetName, sizeof(m_BattleTargetName),
                            CReplyReader::textAttribute(result, "db_target_name"));
     info->experience = CReplyReader::intAttribute(result, "userinfo_user_experience");
-    const int levelUp = CReplyReader::intAttribute(result, "userinfo_levelup");
-    const int newLevel = CReplyReader::intAttribute(result, "userinfo_new_level");
-    const int newExpMax = CReplyReader::intAttribute(result, "userinfo_new_experience_max");
-    const int oldExpMax = CReplyReader::intAttribute(result, "userinfo_old_experience_max");
-    const int areaIdx = CReplyReader::intAttribute(result, "levelup_new_area_idx");
-    const std::string areaName = CReplyReader::textAttribute(result, "levelup_new_area_name");
-    const int titleIdx = CReplyReader::intAttribute(result, "levelup_new_title_idx");
-    const std::string titleName = CReplyReader::textAttribute(result, "levelup_new_title_name");
 
     // The screen's height: the fixed blocks and every panel shown.
     float height = Screen::kBaseHeight;
@@ -480,7 +479,15 @@ void CNetworkManager::fillBattleUserResult(CGameMain* main, CGameBattleUserResul
         host->setBounceable(true);
         host->setContentOffset(CPoint(0, -(height - host->getViewSize().height)), false);
     }
+}
 
+void CNetworkManager::setBattleUserResultEnd(CGameMain* main, CGameBattleUserResult* screen,
+                                             const tinyxml2::XMLElement* result)
+{
+    CUserInfo* info = main->m_UserInfo;
+    if (!info) {
+        return;
+    }
     if (info->mission_idx == 3) {
         main->setTouch(false);
         info->mission_idx += 1;
@@ -493,11 +500,15 @@ void CNetworkManager::fillBattleUserResult(CGameMain* main, CGameBattleUserResul
         main->setTouch(true);
     }
 
-    if (levelUp > 0) {
+    if (CReplyReader::intAttribute(result, "userinfo_levelup") > 0) {
+        const int newLevel = CReplyReader::intAttribute(result, "userinfo_new_level");
         info->level = newLevel;
-        info->exp_prev_level = oldExpMax;
-        info->exp_next_level = newExpMax;
-        screen->setWindowLevelUp(newLevel, areaIdx, areaName.c_str(), titleIdx, titleName.c_str());
+        info->exp_prev_level = CReplyReader::intAttribute(result, "userinfo_old_experience_max");
+        info->exp_next_level = CReplyReader::intAttribute(result, "userinfo_new_experience_max");
+        screen->setWindowLevelUp(newLevel, CReplyReader::intAttribute(result, "levelup_new_area_idx"),
+                                 CReplyReader::textAttribute(result, "levelup_new_area_name"),
+                                 CReplyReader::intAttribute(result, "levelup_new_title_idx"),
+                                 CReplyReader::textAttribute(result, "levelup_new_title_name"));
     }
 
     if (auto* bar = dynamic_cast<CFrameUserInfo*>(main->m_FrameUserInfo)) {

@@ -284,6 +284,10 @@ public:
     // result screen opened from the kept reply.
     void setBattleUserResult(CRef* sender);
     void fillBattleUserResult(CGameMain* main, CGameBattleUserResult* screen, const tinyxml2::XMLElement* root);
+    // After the opening gave the touches back: the tutorial's lock, the
+    // level-up, the status bar.
+    void setBattleUserResultEnd(CGameMain* main, CGameBattleUserResult* screen,
+                                const tinyxml2::XMLElement* result);
     // mode 2: the target of the last battle marked for clan revenge.
     void RequestBattleUserSetClanRevenge(int tid);
     void CallbackBattleUserSetClanRevenge(CHttpClient* client, CHttpResponse* response);

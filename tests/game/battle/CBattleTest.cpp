@@ -546,9 +546,12 @@ TEST_F(CBattleTest, ShowPlaysToItsEndAndTheResultWritesTheRecord)
     EXPECT_TRUE(found);
     EXPECT_EQ(m_Driver.awaitRequest("/user_ability_value_dev.php").rfind("lang=0&uid=1001", 0), 0u);
 
-    // The level-up window: the back key presses its confirm button.
+    // The level-up window: the screen under it takes no touch; the back key
+    // presses its confirm button.
+    EXPECT_FALSE(frame->isTouchEnabled());
     m_Driver.stepSeconds(0.3);
     ASSERT_NE(window(CGameBattleUserResult::kLevelUpWindowTag), nullptr);
+    EXPECT_FALSE(frame->isTouchEnabled());
     EXPECT_EQ(label(window(CGameBattleUserResult::kLevelUpWindowTag), "level_num"), "21");
     EXPECT_EQ(m_Main->getRunPosition(), CGameBattleUserResult::kLevelUpRunPosition);
     m_Driver.back();
@@ -608,6 +611,21 @@ TEST_F(CBattleTest, AttackAgainAndClanRevengeFromTheResult)
     EXPECT_EQ(m_Main->getErrorMessageCode(), 5);
     EXPECT_EQ(m_Manager->m_AttackReply, nullptr);
     EXPECT_EQ(m_Main->m_GameBattleUserResult, result) << "a refused attack leaves the screen";
+}
+
+TEST_F(CBattleTest, TheBattleTutorialsResultKeepsTheTouchesUntilItsSave)
+{
+    ASSERT_NE(attack(CLoopbackReply::ok(attackReply("", 0))), nullptr);
+    m_Main->m_UserInfo->mission_battle_idx = 2;
+    m_Driver.server().setReply("/mission.php", CLoopbackReply::error(0x1234, "later"));
+    ASSERT_GT(runShowToResult(), 0);
+    CGameBattleUserResult* result = m_Main->m_GameBattleUserResult;
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(m_Main->m_UserInfo->mission_battle_idx, 0);
+    EXPECT_FALSE(result->getFrame()->isTouchEnabled()) << "locked for the save two seconds on";
+    EXPECT_TRUE(m_Driver.queries("/mission.php").empty());
+    m_Driver.stepSeconds(2.1);
+    EXPECT_EQ(m_Driver.awaitRequest("/mission.php").rfind("lang=0&uid=1001&mode=14", 0), 0u);
 }
 
 TEST_F(CBattleTest, ResultShowsTheExactStatBonus)
