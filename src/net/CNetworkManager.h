@@ -17,6 +17,7 @@ class XMLElement;
 }
 class CGameMain;
 class CUserInfo;
+class CGameBattleUserResult;
 
 // The game's one link to its servers. The gate server answers the login (and
 // the title's notices and banners); its login reply names the game server that
@@ -276,8 +277,14 @@ public:
     // result screen from it.
     void RequestBattleUserAttack(int tid, int reattack, int clanrevenge);
     void CallbackBattleUserAttack(CHttpClient* client, CHttpResponse* response);
-    // The battle show's finish notification (the show is the sender).
+    // The battle show's finish notification (the show is the sender): the
+    // result screen opened from the kept reply.
     void setBattleUserResult(CRef* sender);
+    void fillBattleUserResult(CGameMain* main, CGameBattleUserResult* screen, const tinyxml2::XMLElement* root);
+    // After the opening gave the touches back: the tutorial's lock, the
+    // level-up, the status bar.
+    void setBattleUserResultEnd(CGameMain* main, CGameBattleUserResult* screen,
+                                const tinyxml2::XMLElement* result);
     // mode 2: the target of the last battle marked for clan revenge.
     void RequestBattleUserSetClanRevenge(int tid);
     void CallbackBattleUserSetClanRevenge(CHttpClient* client, CHttpResponse* response);
@@ -287,6 +294,10 @@ public:
     // and hide the loading layer until those screens are built.
     void RequestBattleClanRevenge();
     void CallbackBattleClanRevenge(CHttpClient* client, CHttpResponse* response);
+    // The bounty hub (CGameBattleBountyHunting), asked for with the clan
+    // revenge list's request; only its own tab sends it.
+    void RequestBattleBountyHunting();
+    void CallbackBattleBountyHunting(CHttpClient* client, CHttpResponse* response);
     void RequestUserInformation(int tid, int pid);
     void CallbackUserInformation(CHttpClient* client, CHttpResponse* response);
 
@@ -446,7 +457,8 @@ public:
     char m_BattleTargetName[260] = {};
     int64_t m_ReinforceGold = 0;
     int32_t m_StatusLoadTime = 0;
-    tinyxml2::XMLDocument* m_AttackReply = nullptr;
+    // The attack reply the battle show plays, kept for the result screen.
+    std::unique_ptr<tinyxml2::XMLDocument> m_AttackReply;
     CombinationResult m_CombinationResult = {};
     ReinforcementResult m_ReinforcementResult = {};
     bool m_isQuestResume = false;

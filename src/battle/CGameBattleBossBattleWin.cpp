@@ -1,12 +1,12 @@
-#include "battle/CGameBossWin.h"
+#include "battle/CGameBattleBossBattleWin.h"
 
 #include "kit/CMonsterTable.h"
 #include "kit/CUtility.h"
+#include "kit/CWidgetSetter.h"
 #include "main/CGameMain.h"
 #include "main/CRunPosition.h"
 #include "net/CReplyReader.h"
 #include "net/CUserInfo.h"
-#include "platform/scene/CDirector.h"
 #include "platform/ui/CTouchGroup.h"
 
 #include <tinyxml2.h>
@@ -16,13 +16,16 @@
 namespace {
 
 using Rank = CGameBossBattleRank;
+using Widgets = CWidgetSetter;
 
 const char* const kArenaLayout = "uieditor/battleUi_bossbattle_win.json";
 
 // The back key: a plain tap on "button_back" while the result accepts
 // touches.
 const bool s_BackKey = CRunPosition::registerRule(CGameBattleBossBattleWin::kRunPosition, [](CGameMain* main) {
-    Rank::pressBackKey(main ? main->m_GameBattleBossBattleWin : nullptr);
+    if (CGameBattleBossScreen* screen = main ? main->m_GameBattleBossBattleWin : nullptr) {
+        screen->pressBackKey();
+    }
 });
 
 // The widgets of one reward panel.
@@ -57,26 +60,17 @@ CGameBattleBossBattleWin* CGameBattleBossBattleWin::create()
     return vcCreate<CGameBattleBossBattleWin>();
 }
 
+CGameBattleBossBattleWin::CGameBattleBossBattleWin() : CGameBattleBossScreen(kRunPosition) {}
+
 bool CGameBattleBossBattleWin::init()
 {
-    if (!CLayer::init()) {
-        return false;
-    }
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setRunPosition(kRunPosition, 0);
-    }
     (void)s_BackKey;
-    return true;
+    return CGameBattleBossScreen::init();
 }
 
 void CGameBattleBossBattleWin::onExit()
 {
-    CLayer::onExit();
-    for (std::string& text : m_Texts) {
-        text.clear();
-    }
-    m_SummonerName.clear();
-    m_BossName.clear();
+    CGameBattleBossScreen::onExit();
     for (CBossResult& result : m_Results) {
         result.user_name.clear();
     }
@@ -84,32 +78,6 @@ void CGameBattleBossBattleWin::onExit()
         gift.normal_name.clear();
         gift.item_name.clear();
     }
-    m_RankRows.clear();
-}
-
-const char* CGameBattleBossBattleWin::getText(int index) const
-{
-    return Rank::text(m_Texts, index);
-}
-
-void CGameBattleBossBattleWin::setUiText(const char** texts)
-{
-    Rank::setTexts(m_Texts, texts);
-}
-
-void CGameBattleBossBattleWin::setDisplayFrame()
-{
-    const CSize win = CDirector::getInstance()->getWinSize();
-    Rank::addDragList(this, CSize(win.width, Rank::getScreenHeight(this)), m_ListContainer, m_ListView);
-}
-
-void CGameBattleBossBattleWin::setGameContents()
-{
-}
-
-CTouchGroup* CGameBattleBossBattleWin::getArena() const
-{
-    return m_ListContainer ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(kArenaTag)) : nullptr;
 }
 
 CBossResult CGameBattleBossBattleWin::readResult(const tinyxml2::XMLElement* element, bool withDamage)
@@ -120,7 +88,7 @@ CBossResult CGameBattleBossBattleWin::readResult(const tinyxml2::XMLElement* ele
     }
     if (withDamage) {
         result.attack_count = CReplyReader::intAttribute(element, "attack_count");
-        result.attack_damage = CUtility::atoll(element->Attribute("attack_damage"));
+        result.attack_damage = CReplyReader::int64Attribute(element, "attack_damage");
     }
     result.user_idx = CReplyReader::intAttribute(element, "user_idx");
     result.user_name = CReplyReader::textAttribute(element, "user_name");
@@ -145,8 +113,8 @@ CBossGift CGameBattleBossBattleWin::readGift(const tinyxml2::XMLElement* element
     gift.item_idx = CReplyReader::intAttribute(element, "item_idx");
     gift.item_count = CReplyReader::intAttribute(element, "item_count");
     gift.item_name = CReplyReader::textAttribute(element, "item_name");
-    gift.data_gold = CUtility::atoll(element->Attribute("data_gold"));
-    gift.data_gem = CUtility::atoll(element->Attribute("data_gem"));
+    gift.data_gold = CReplyReader::int64Attribute(element, "data_gold");
+    gift.data_gem = CReplyReader::int64Attribute(element, "data_gem");
     return gift;
 }
 
@@ -176,48 +144,48 @@ void CGameBattleBossBattleWin::setGiftPanel(int panel)
     const CGiftPanel& widgets = kGiftPanels[panel];
     const CBossGift& gift = m_Gifts[panel];
     for (const char* group : {widgets.monsterGroup, widgets.itemGroup, widgets.goldGroup, widgets.gemGroup}) {
-        Rank::setShown(arena, group, false);
+        Widgets::setVisible(arena, group, false);
     }
     if (panel == 0) {
         for (const char* grade : {"grad_g_0", "grad_g", "grad_g_3"}) {
-            Rank::setShown(arena, grade, false);
+            Widgets::setVisible(arena, grade, false);
         }
     }
     switch (getGiftKind(gift)) {
     case EGiftKind::Monster: {
-        Rank::setShown(arena, widgets.monsterGroup, true);
-        Rank::setLabel(arena, widgets.monsterName, gift.normal_name);
+        Widgets::setVisible(arena, widgets.monsterGroup, true);
+        Widgets::setText(arena, widgets.monsterName, gift.normal_name);
         for (int i = 1; i <= 5; ++i) {
             char name[32];
             std::snprintf(name, sizeof(name), widgets.monsterStars, i);
-            Rank::setShown(arena, name, i < CMonsterTable::getKindGrade(gift.normal_midx));
+            Widgets::setVisible(arena, name, i < CMonsterTable::getKindGrade(gift.normal_midx));
         }
         if (CMonsterTable::isKind(gift.normal_midx)) {
-            Rank::loadButtonImage(arena, widgets.monsterIcon,
+            Widgets::setButtonImage(arena, widgets.monsterIcon,
                                   Rank::getIconFile(CMonsterTable::getImageGrade(gift.normal_midx),
                                                     CMonsterTable::getImageIndex(gift.normal_midx)));
         }
         break;
     }
     case EGiftKind::Item: {
-        Rank::setShown(arena, widgets.itemGroup, true);
-        Rank::setLabel(arena, widgets.itemName, gift.item_name);
-        Rank::setLabel(arena, widgets.itemCount, std::string("x") + CUtility::getCommaNumber(gift.item_count));
+        Widgets::setVisible(arena, widgets.itemGroup, true);
+        Widgets::setText(arena, widgets.itemName, gift.item_name);
+        Widgets::setText(arena, widgets.itemCount, std::string("x") + CUtility::getCommaNumber(gift.item_count));
         char file[48];
         std::snprintf(file, sizeof(file), "uieditor/ar_item/item%02d.png", gift.item_idx);
-        Rank::loadImage(arena, widgets.itemImage, file);
+        Widgets::setImage(arena, widgets.itemImage, file);
         if (panel == 1) {
-            Rank::setShown(arena, "item_backg_0", false);
+            Widgets::setVisible(arena, "item_backg_0", false);
         }
         break;
     }
     case EGiftKind::Gold:
-        Rank::setShown(arena, widgets.goldGroup, true);
-        Rank::setLabel(arena, widgets.goldLabel, CUtility::getCommaNumber(gift.data_gold));
+        Widgets::setVisible(arena, widgets.goldGroup, true);
+        Widgets::setText(arena, widgets.goldLabel, CUtility::getCommaNumber(gift.data_gold));
         break;
     case EGiftKind::Gem:
-        Rank::setShown(arena, widgets.gemGroup, true);
-        Rank::setLabel(arena, widgets.gemLabel, CUtility::getCommaNumber(gift.data_gem));
+        Widgets::setVisible(arena, widgets.gemGroup, true);
+        Widgets::setText(arena, widgets.gemLabel, CUtility::getCommaNumber(gift.data_gem));
         break;
     case EGiftKind::None:
         break;
@@ -226,76 +194,36 @@ void CGameBattleBossBattleWin::setGiftPanel(int panel)
 
 void CGameBattleBossBattleWin::setArena(float y)
 {
-    if (!m_ListContainer) {
-        return;
-    }
-    CTouchGroup* arena = Rank::loadLayout(kArenaLayout, CPoint(0, y - kArenaHeight));
+    CTouchGroup* arena = addArena(kArenaLayout, y, kArenaHeight);
     if (!arena) {
         return;
     }
-    m_ListContainer->addChild(arena, 10, kArenaTag);
     if (CUtility::getCurrentLanguage() == 10) {
-        Rank::loadImage(arena, "title_img", "localization/portuguese/t_bossbattle.png");
-        Rank::loadImage(arena, "win_img", "localization/portuguese/Bra_battle_result_win.png");
+        Widgets::setImage(arena, "win_img", "localization/portuguese/Bra_battle_result_win.png");
     }
-    Rank::setLabel(arena, "summoner", getText(40));
-    Rank::setLabel(arena, "rank_list_txt", getText(50));
-    Rank::setLabel(arena, "totalrank_list_txt", getText(51));
-    Rank::setLabel(arena, "att_txt", getText(52));
-    Rank::setLabel(arena, "dam_txt", getText(53));
-    Rank::setLabel(arena, "mpv_bonus_txt", getText(59));
-    Rank::setLabel(arena, "bonus_sumtitle_txt", getText(60));
-    Rank::setLabel(arena, "bonus_besttitle_txt", getText(61));
-    Rank::setLabel(arena, "bonus_lasttitle_txt", getText(62));
-    Rank::setLabel(arena, "win_txt", getText(68));
-    Rank::setLabel(arena, "back_txt", getText(69));
-    Rank::setLabel(arena, "back_txt_0", getText(69));
-    Rank::setLabel(arena, "sum_name", m_SummonerName);
-    Rank::setLabel(arena, "boss_name", Rank::getNameLevel(m_BossName.c_str(), m_BossLevel));
-    Rank::setLabel(arena, "hp_num_full", CUtility::getCommaNumber(m_BossHpMax));
-
-    CGameMain* main = CGameMain::getInstance();
-    Rank::setOwnLine(arena, main ? main->m_UserInfo : nullptr, m_Leader);
+    Widgets::setText(arena, "mpv_bonus_txt", getText(59));
+    Widgets::setText(arena, "bonus_sumtitle_txt", getText(60));
+    Widgets::setText(arena, "bonus_besttitle_txt", getText(61));
+    Widgets::setText(arena, "bonus_lasttitle_txt", getText(62));
+    Widgets::setText(arena, "win_txt", getText(68));
 
     const char* const names[3] = {"name_sm_txt", "name_best_txt", "name_last_txt"};
     const char* const icons[3] = {"cha_sum_icon", "cha_best_icon", "cha_last_icon"};
     const char* const stars[3] = {"sum_star%d", "best_star%d", "last_star%d"};
     for (int i = 0; i < 3; ++i) {
         const CBossResult& result = m_Results[i];
-        Rank::setLabel(arena, names[i], Rank::getNameLevel(result.user_name.c_str(), result.user_level));
-        Rank::loadButtonImage(arena, icons[i],
+        Widgets::setText(arena, names[i], Rank::getNameLevel(result.user_name.c_str(), result.user_level));
+        Widgets::setButtonImage(arena, icons[i],
                               Rank::getIconFile(result.delegate_image_grade, result.delegate_image_index));
-        Rank::setStars(arena, stars[i], result.delegate_grade);
+        Widgets::setStars(arena, stars[i], 5, result.delegate_grade);
     }
     for (int panel = 0; panel < 3; ++panel) {
         setGiftPanel(panel);
     }
-    Rank::wireButton(arena, "button_back", [this](CRef* sender, CTouchEventType type) { touchEvent(sender, type); });
-}
-
-void CGameBattleBossBattleWin::setRank(float y, int id, int rank, int attackCount, int64_t attackDamage,
-                                       int userIdx, const char* userName, int userHonor, int userLevel,
-                                       int delegateMidx, int delegateGrade, int delegateImageGrade,
-                                       int delegateImageIndex)
-{
-    Rank::setRankRow(m_ListContainer, m_RankRows, m_RankCount, y, id,
-                     CBossRankRow{rank, attackCount, attackDamage, userIdx, userName ? userName : "", userHonor,
-                                  userLevel, delegateMidx, delegateGrade, delegateImageGrade, delegateImageIndex,
-                                  true},
-                     m_Texts);
-}
-
-void CGameBattleBossBattleWin::setMyRank(int rank, int attackCount, int damage)
-{
-    Rank::setMyRank(getArena(), rank, attackCount, damage);
-}
-
-void CGameBattleBossBattleWin::setTouchCanceled(bool canceled)
-{
-    Rank::setTouchCanceled(m_ListView, m_isDragging, canceled);
+    setArenaOwnLine(arena, m_Leader, {"button_back"});
 }
 
 void CGameBattleBossBattleWin::touchEvent(CRef* sender, CTouchEventType type)
 {
-    Rank::touchBack(m_ListView, sender, type, m_isDragging, m_isDragBlocked, m_DragPoint);
+    touchBack(sender, type);
 }

@@ -7,10 +7,7 @@
 // CNetworkManager::RequestBattleBossBattleWin; the reply may also end the
 // boss tutorial's last step.
 
-#include "battle/CGameBossBattleRank.h"
-#include "kit/CDragList.h"
-#include "platform/scene/CLayer.h"
-#include "platform/ui/CWidget.h"
+#include "battle/CGameBattleBossScreen.h"
 
 #include <cstdint>
 #include <string>
@@ -44,54 +41,32 @@ struct CBossGift {
     int64_t data_gem = 0;
 };
 
-class CGameBattleBossBattleWin : public CLayer {
+class CGameBattleBossBattleWin : public CGameBattleBossScreen {
 public:
     static constexpr int kRunPosition = 33;
-    static constexpr int kArenaTag = 10000;
     static constexpr float kArenaHeight = 979;
     static constexpr float kBaseHeight = 1099;
     // What a reward panel shows.
     enum class EGiftKind { None, Monster, Item, Gold, Gem };
 
     static CGameBattleBossBattleWin* create();
+    CGameBattleBossBattleWin();
     bool init() override;
     void onExit() override;
 
-    void setUiText(const char** texts);
-    void setDisplayFrame();
-    void setGameContents();
     void setArena(float y);
-    void setRank(float y, int id, int rank, int attackCount, int64_t attackDamage, int userIdx,
-                 const char* userName, int userHonor, int userLevel, int delegateMidx, int delegateGrade,
-                 int delegateImageGrade, int delegateImageIndex);
-    void setMyRank(int rank, int attackCount, int damage);
-    void setTouchCanceled(bool canceled);
-    void touchEvent(CRef* sender, CTouchEventType type);
+    // The back button (the base's).
+    void touchEvent(CRef* sender, CTouchEventType type) override;
 
     // The first rule that applies: monster, item, gold, gems, nothing.
     static EGiftKind getGiftKind(const CBossGift& gift);
     static CBossResult readResult(const tinyxml2::XMLElement* element, bool withDamage);
     static CBossGift readGift(const tinyxml2::XMLElement* element);
-    CTouchGroup* getArena() const;
-    const char* getText(int index) const;
 
-    CDragList* m_ListView = nullptr;
-    CLayer* m_ListContainer = nullptr;
-    int32_t m_BossIdx = 0;
-    std::string m_SummonerName;
-    std::string m_BossName;
-    int32_t m_BossLevel = 0;
     int32_t m_BossAreaIdx = 0;
-    int64_t m_BossHpMax = 0;
     CBossFighter m_Leader;
     CBossResult m_Results[3];
     CBossGift m_Gifts[3];
-    int32_t m_RankCount = 0;
-    std::vector<CBossRankRow> m_RankRows;
-    std::string m_Texts[kBossTextCount];
-    bool m_isDragging = false;
-    bool m_isDragBlocked = false;
-    CPoint m_DragPoint;
 
 private:
     void setGiftPanel(int panel);

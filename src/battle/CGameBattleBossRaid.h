@@ -11,8 +11,7 @@
 // (CUserInfo::boss_idx / boss_midx).
 
 #include "battle/CGameBossBattleRank.h"
-#include "kit/CDragList.h"
-#include "platform/scene/CLayer.h"
+#include "main/CGameListScreen.h"
 #include "platform/ui/CWidget.h"
 
 #include <cstdint>
@@ -21,7 +20,7 @@
 
 class CTouchGroup;
 
-class CGameBattleBossRaid : public CLayer {
+class CGameBattleBossRaid : public CGameListScreen {
 public:
     static constexpr int kRunPosition = 31;
     static constexpr int kTitleMenuTag = 10000;
@@ -32,12 +31,11 @@ public:
     static constexpr int kBossCountLimit = 4096;
 
     static CGameBattleBossRaid* create();
+    CGameBattleBossRaid();
     bool init() override;
     void onExit() override;
 
-    void setUiText(const char** texts);
-    void setDisplayFrame();
-    void setGameContents();
+    void setDisplayFrame() override;
     // A section title at height y; section 0 live, 1 closed.
     void setTitle(float y, int section, int count);
     // Stores row `id` and adds its row at height y.
@@ -52,10 +50,8 @@ public:
     static const char* getCountdownText(int time);
     // The row layout of row `id`, or null.
     CTouchGroup* getRow(int id) const;
-    const char* getText(int index) const;
+    const char* getText(int index) const { return getUiText(index); }
 
-    CDragList* m_ListView = nullptr;
-    CLayer* m_ListContainer = nullptr;
     int32_t m_BossCount = 0;
     std::vector<int32_t> m_BossIdx;
     std::vector<int32_t> m_BossMidx;
@@ -69,7 +65,6 @@ public:
     // Which row ids a reply filled (a row id given twice keeps the first).
     std::vector<bool> m_isRowSet;
     int32_t m_SelectedRow = 0;
-    std::string m_Texts[kBossTextCount];
 
 private:
     // The row of a row widget: its row layout's tag - 10000; -1 when none.

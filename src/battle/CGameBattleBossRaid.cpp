@@ -1,10 +1,12 @@
-#include "battle/CGameBossRaid.h"
+#include "battle/CGameBattleBossRaid.h"
 
 #include "app/CGameApp.h"
+#include "battle/CBattleTabBar.h"
 #include "platform/base/CClock.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterTable.h"
 #include "kit/CUtility.h"
+#include "kit/CWidgetSetter.h"
 #include "main/CGameMain.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
@@ -18,8 +20,8 @@
 namespace {
 
 using Rank = CGameBossBattleRank;
+using Widgets = CWidgetSetter;
 
-const char* const kTitleLayout = "uieditor/battle_titlemenu.json";
 const char* const kSectionLayout = "uieditor/battleUi_bosslist_listba.json";
 const char* const kRowLayout = "uieditor/battleUi_bosslist_table.json";
 const char* const kButtonSound = "sounds/EFF/button.mp3";
@@ -48,13 +50,12 @@ CGameBattleBossRaid* CGameBattleBossRaid::create()
     return vcCreate<CGameBattleBossRaid>();
 }
 
+CGameBattleBossRaid::CGameBattleBossRaid() : CGameListScreen(kRunPosition) {}
+
 bool CGameBattleBossRaid::init()
 {
-    if (!CLayer::init()) {
+    if (!CGameListScreen::init()) {
         return false;
-    }
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setRunPosition(kRunPosition, 0);
     }
     // The town's raid boss is chosen again from this list.
     if (CUserInfo* info = userInfo()) {
@@ -66,11 +67,8 @@ bool CGameBattleBossRaid::init()
 
 void CGameBattleBossRaid::onExit()
 {
-    CLayer::onExit();
+    CGameListScreen::onExit();
     unscheduleAllSelectors();
-    for (std::string& text : m_Texts) {
-        text.clear();
-    }
     m_BossIdx.clear();
     m_BossMidx.clear();
     m_BossNames.clear();
@@ -83,60 +81,13 @@ void CGameBattleBossRaid::onExit()
     m_isRowSet.clear();
 }
 
-const char* CGameBattleBossRaid::getText(int index) const
-{
-    return Rank::text(m_Texts, index);
-}
-
-void CGameBattleBossRaid::setUiText(const char** texts)
-{
-    Rank::setTexts(m_Texts, texts);
-}
-
 void CGameBattleBossRaid::setDisplayFrame()
 {
     const CSize win = CDirector::getInstance()->getWinSize();
     const float height = Rank::getScreenHeight(this);
 
-    if (CTouchGroup* title = Rank::loadLayout(kTitleLayout, CPoint(0, height - 103))) {
-        addChild(title, 10, kTitleMenuTag);
-        if (CUtility::getCurrentLanguage() == 10) {
-            Rank::loadImage(title, "title_img", "localization/portuguese/t_battle.png");
-        }
-        auto listener = [this](CRef* sender, CTouchEventType type) { touchEvent(sender, type); };
-        for (int tab = 1; tab <= 2; ++tab) {
-            char name[24];
-            std::snprintf(name, sizeof(name), "button_%d_on", tab);
-            if (CWidget* on = title->getWidgetByName(name)) {
-                on->setVisible(false);
-                on->setEnabled(false);
-            }
-            std::snprintf(name, sizeof(name), "button_%d_off", tab);
-            Rank::wireButton(title, name, listener);
-        }
-        if (CWidget* on = title->getWidgetByName("button_3_on")) {
-            on->setVisible(true);
-            on->setEnabled(true);
-        }
-        if (CWidget* off = title->getWidgetByName("button_3_off")) {
-            off->setVisible(false);
-            off->setEnabled(false);
-        }
-        const char* const captions[3][3] = {{"button_1_txt", "button_1_txt_0", "button_1_off_txt"},
-                                            {"button_2_txt", "button_2_txt_0", "button_2_off_txt"},
-                                            {"button_3_txt", "button_3_txt_0", "button_3_off_txt"}};
-        for (int tab = 0; tab < 3; ++tab) {
-            for (const char* caption : captions[tab]) {
-                Rank::setLabel(title, caption, getText(tab));
-            }
-        }
-    }
-
-    Rank::addDragList(this, CSize(win.width, height - 57), m_ListContainer, m_ListView);
-}
-
-void CGameBattleBossRaid::setGameContents()
-{
+    CBattleTabBar::add(this, 3, height - 103, &CGameBattleBossRaid::touchEvent);
+    addList(CSize(win.width, height - 57));
 }
 
 float CGameBattleBossRaid::getListHeight(int bossCount, int liveCount, int closedCount, float hostHeight)
@@ -162,11 +113,12 @@ void CGameBattleBossRaid::setTitle(float y, int section, int count)
     if (!m_ListContainer) {
         return;
     }
-    if (CTouchGroup* group = Rank::loadLayout(kSectionLayout, CPoint(0, y - 49))) {
+    if (CTouchGroup* group = Widgets::loadGroup(kSectionLayout)) {
+        group->setPosition(0, y - 49);
         m_ListContainer->addChild(group, 10, kSectionTitleTag);
         const std::string title = CUtility::makeServerText(getText(36 + section), count);
-        Rank::setLabel(group, "list_txt", title);
-        Rank::setLabel(group, "list_txt_0", title);
+        Widgets::setText(group, "list_txt", title);
+        Widgets::setText(group, "list_txt_0", title);
     }
     if (count == 0) {
         CLabelTTF* empty = CLabelTTF::create(getText(38 + section), "unknown", 20, CSize(600, 50),
@@ -198,62 +150,62 @@ void CGameBattleBossRaid::setBoss(float y, int id, int idx, int midx, const char
     m_SummonerNames[row] = summoner ? summoner : "";
     m_isRowSet[row] = true;
 
-    CTouchGroup* group = Rank::loadLayout(kRowLayout, CPoint(0, y - 150));
+    CTouchGroup* group = Widgets::loadGroup(kRowLayout);
     if (!group) {
         return;
     }
+    group->setPosition(0, y - 150);
     m_ListContainer->addChild(group, 10, kRowTagBase + id);
 
-    Rank::setLabel(group, "time_txt", getText(32));
-    Rank::setLabel(group, "summoner", getText(33));
-    Rank::setLabel(group, "att_txt", getText(34));
-    Rank::setLabel(group, "att_txt_0", getText(34));
-    Rank::setLabel(group, "detail_txt", getText(35));
-    Rank::setLabel(group, "detail_txt_0", getText(35));
+    Widgets::setText(group, "time_txt", getText(32));
+    Widgets::setText(group, "summoner", getText(33));
+    Widgets::setText(group, "att_txt", getText(34));
+    Widgets::setText(group, "att_txt_0", getText(34));
+    Widgets::setText(group, "detail_txt", getText(35));
+    Widgets::setText(group, "detail_txt_0", getText(35));
     if (CUtility::getCurrentLanguage() == 10) {
-        Rank::loadImage(group, "win", "localization/portuguese/boss_win.png");
-        Rank::loadImage(group, "fail", "localization/portuguese/boss_fail.png");
+        Widgets::setImage(group, "win", "localization/portuguese/boss_win.png");
+        Widgets::setImage(group, "fail", "localization/portuguese/boss_fail.png");
     }
-    Rank::setLabel(group, "boss_name_txt", Rank::getNameLevel(name, level));
-    Rank::setLabel(group, "summoner_txt", summoner ? summoner : "");
+    Widgets::setText(group, "boss_name_txt", Rank::getNameLevel(name, level));
+    Widgets::setText(group, "summoner_txt", summoner ? summoner : "");
 
     const int64_t remaining = Rank::getRemainingHp(hpMax, damage);
     const std::string hp = std::string(CUtility::getCommaNumber(remaining)) + " / " + CUtility::getCommaNumber(hpMax);
-    Rank::setLabel(group, "hp_num", hp);
+    Widgets::setText(group, "hp_num", hp);
     if (CWidget* gauge = group->getWidgetByName("hp_gage")) {
         gauge->setScaleX(Rank::getGaugeScale(hpMax, damage));
     }
     if (CMonsterTable::isKind(midx)) {
-        Rank::loadButtonImage(group, "boss_mon",
+        Widgets::setButtonImage(group, "boss_mon",
                               Rank::getIconFile(CMonsterTable::getImageGrade(midx), CMonsterTable::getImageIndex(midx)));
     }
-    Rank::setStars(group, "star_n%d", grade);
+    Widgets::setStars(group, "star_n%d", 5, grade);
 
     if (time > kBossRaidLifeSeconds) {
-        Rank::setShown(group, "time_num", false);
-        Rank::setShown(group, "time_txt", false);
+        Widgets::setVisible(group, "time_num", false);
+        Widgets::setVisible(group, "time_txt", false);
     } else {
-        Rank::setLabel(group, "time_num", getCountdownText(time));
+        Widgets::setText(group, "time_num", getCountdownText(time));
     }
 
     const bool live = Rank::isRaidLive(time, damage, hpMax);
-    auto listener = [this](CRef* sender, CTouchEventType type) { touchEvent(sender, type); };
     if (live) {
-        Rank::setShown(group, "win_g", false);
-        Rank::setShown(group, "fail_g", false);
+        Widgets::setVisible(group, "win_g", false);
+        Widgets::setVisible(group, "fail_g", false);
         if (CWidget* detail = group->getWidgetByName("button_detail")) {
             detail->setVisible(false);
             detail->setEnabled(false);
         }
-        Rank::wireButton(group, "button_att", listener);
+        Widgets::setLive(group, "button_att", this, &CGameBattleBossRaid::touchEvent);
     } else {
-        Rank::setShown(group, "win_g", damage >= hpMax);
-        Rank::setShown(group, "fail_g", damage < hpMax);
+        Widgets::setVisible(group, "win_g", damage >= hpMax);
+        Widgets::setVisible(group, "fail_g", damage < hpMax);
         if (CWidget* attack = group->getWidgetByName("button_att")) {
             attack->setVisible(false);
             attack->setEnabled(false);
         }
-        Rank::wireButton(group, "button_detail", listener);
+        Widgets::setLive(group, "button_detail", this, &CGameBattleBossRaid::touchEvent);
     }
 
     // The town shows the first raid still inside its time.
@@ -283,7 +235,7 @@ void CGameBattleBossRaid::callbackTimer(float /*dt*/)
         if (time < INT32_MAX) {
             time += 1;
         }
-        Rank::setLabel(row, "time_num", getCountdownText(time));
+        Widgets::setText(row, "time_num", getCountdownText(time));
     }
 }
 
@@ -309,22 +261,9 @@ void CGameBattleBossRaid::touchEvent(CRef* sender, CTouchEventType type)
         return;
     }
     const std::string name = widget->getName();
-    if (isListWidget(name) && m_ListView) {
-        switch (type) {
-        case CTouchEventType::BEGAN:
-            m_ListView->beginTouch(widget->getTouchStartPos());
+    if (isListWidget(name)) {
+        if (!isPress(sender, type)) {
             return;
-        case CTouchEventType::MOVED:
-            m_ListView->moveTouch(widget->getTouchMovePos());
-            return;
-        case CTouchEventType::CANCELED:
-            m_ListView->endTouch();
-            return;
-        case CTouchEventType::ENDED:
-            if (!m_ListView->endTouch()) {
-                return;
-            }
-            break;
         }
     } else if (type != CTouchEventType::ENDED) {
         return;

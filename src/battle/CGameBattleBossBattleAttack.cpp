@@ -5,7 +5,7 @@
 // each fighter's last hit, then the boss's counterattack on the leader or,
 // when it has fallen, its exit and the victory request.
 
-#include "battle/CGameBossBattle.h"
+#include "battle/CGameBattleBossBattle.h"
 
 #include "app/CGameApp.h"
 #include "hunting/CGameQuest.h"
@@ -32,15 +32,24 @@ const char* const kEffectFile = "monster/critical.ans.lz";
 const char* const kHolders[CGameBattleBossBattle::kAttackers] = {"character", "character_lower", "character_upper",
                                                                   "boss"};
 
-int32_t toInt32(float value)
+int64_t toInt64(float value)
 {
-    if (!(value > static_cast<float>(INT32_MIN))) {
-        return std::isnan(value) ? 0 : INT32_MIN;
+    if (!(value > static_cast<float>(INT64_MIN))) {
+        return std::isnan(value) ? 0 : INT64_MIN;
     }
-    if (value >= static_cast<float>(INT32_MAX)) {
-        return INT32_MAX;
+    if (value >= static_cast<float>(INT64_MAX)) {
+        return INT64_MAX;
     }
-    return static_cast<int32_t>(value);
+    return static_cast<int64_t>(value);
+}
+
+int64_t saturatingSub(int64_t a, int64_t b)
+{
+    int64_t difference = 0;
+    if (__builtin_sub_overflow(a, b, &difference)) {
+        return b < 0 ? INT64_MAX : INT64_MIN;
+    }
+    return difference;
 }
 
 // 32-bit wrap of a 64-bit value, as a low-word cut does.
@@ -64,7 +73,7 @@ int64_t saturatingAdd(int64_t a, int64_t b)
 // Rules
 
 void CGameBattleBossBattle::splitDamage(int64_t damage, const int32_t (&attacks)[kFighterSlots],
-                                        int32_t (&shares)[kFighterSlots])
+                                        int64_t (&shares)[kFighterSlots])
 {
     const float sum = static_cast<float>(static_cast<int64_t>(attacks[0]) + attacks[1] + attacks[2]);
     const float whole = static_cast<float>(damage);
@@ -72,13 +81,14 @@ void CGameBattleBossBattle::splitDamage(int64_t damage, const int32_t (&attacks)
     shares[2] = 0;
     // Without attack values the leader takes everything.
     if (sum != 0) {
-        shares[2] = toInt32(whole * (static_cast<float>(attacks[2]) / sum));
-        shares[1] = toInt32(whole * (static_cast<float>(attacks[1]) / sum));
+        shares[2] = toInt64(whole * (static_cast<float>(attacks[2]) / sum));
+        shares[1] = toInt64(whole * (static_cast<float>(attacks[1]) / sum));
     }
-    shares[0] = lowWord(static_cast<int64_t>(lowWord(damage)) - shares[1] - shares[2]);
+    // In 64 bits: a damage of 2^31 or more must not wrap the leader's share.
+    shares[0] = saturatingSub(saturatingSub(damage, shares[1]), shares[2]);
 }
 
-void CGameBattleBossBattle::splitHits(int32_t share, int hitCount, int32_t (&hits)[kMaxHits])
+void CGameBattleBossBattle::splitHits(int64_t share, int hitCount, int64_t (&hits)[kMaxHits])
 {
     std::fill(std::begin(hits), std::end(hits), 0);
     if (hitCount < 1) {
@@ -86,7 +96,7 @@ void CGameBattleBossBattle::splitHits(int32_t share, int hitCount, int32_t (&hit
     }
     hitCount = std::min(hitCount, kMaxHits);
     const uint8_t* row = _hit_percent_table[hitCount - 1];
-    const int64_t whole = share;
+    const __int128 whole = share;
     int64_t rest = share;
     for (int j = 0; j < hitCount; ++j) {
         const int64_t percent = row[j];
@@ -94,10 +104,10 @@ void CGameBattleBossBattle::splitHits(int32_t share, int hitCount, int32_t (&hit
         if (percent == 0) {
             hit = rest;
         } else {
-            hit = whole * percent < 200 ? 1 : whole * percent / 100;
-            rest = std::max<int64_t>(1, rest - hit);
+            hit = whole * percent < 200 ? 1 : static_cast<int64_t>(whole * percent / 100);
+            rest = std::max<int64_t>(1, saturatingSub(rest, hit));
         }
-        hits[j] = lowWord(hit);
+        hits[j] = hit;
     }
 }
 
@@ -197,7 +207,7 @@ void CGameBattleBossBattle::setAttack()
     for (int slot = 0; slot < fighters; ++slot) {
         attacks[slot] = m_Fighters[slot].grade_attack;
     }
-    int32_t shares[kFighterSlots] = {};
+    int64_t shares[kFighterSlots] = {};
     splitDamage(m_AttackBossDamage, attacks, shares);
     for (int slot = 0; slot < kFighterSlots; ++slot) {
         m_DamageShares[slot] = shares[slot];

@@ -7,16 +7,13 @@
 //
 // Opened by CNetworkManager::RequestBattleBossBattle; an accepted attack
 // button sends RequestBattleBossBattleAttack, whose reply stores the outcome
-// here and starts the attack show (CGameBossAttack.cpp): the fighters come
-// in, strike one after another with the damage split into hit numbers, and
-// the boss strikes back at the leader, or falls and the victory screen is
-// asked for. Touches stay locked from the attack button to the end of the
+// here and starts the attack show (CGameBattleBossBattleAttack.cpp): the
+// fighters come in, strike one after another with the damage split into hit
+// numbers, and the boss strikes back at the leader, or falls and the victory
+// screen is asked for. Touches stay locked from the attack button to the end of the
 // counterattack.
 
-#include "battle/CGameBossBattleRank.h"
-#include "kit/CDragList.h"
-#include "platform/scene/CLayer.h"
-#include "platform/ui/CWidget.h"
+#include "battle/CGameBattleBossScreen.h"
 
 #include <cstdint>
 #include <string>
@@ -25,10 +22,9 @@
 class CMonsterAnimation;
 class CTouchGroup;
 
-class CGameBattleBossBattle : public CLayer {
+class CGameBattleBossBattle : public CGameBattleBossScreen {
 public:
     static constexpr int kRunPosition = 32;
-    static constexpr int kArenaTag = 10000;
     static constexpr int kFighterSlots = 3;
     static constexpr int kAttackers = 4;
     static constexpr int kBossAttacker = 3;
@@ -43,21 +39,15 @@ public:
     static constexpr float kFallbackFinishDelay = 0.6f;
 
     static CGameBattleBossBattle* create();
+    CGameBattleBossBattle();
     bool init() override;
     void onExit() override;
 
-    void setUiText(const char** texts);
-    void setDisplayFrame();
-    void setGameContents();
+    void setDisplayFrame() override;
     void setArena(float y);
-    void setRank(float y, int id, int rank, int attackCount, int64_t attackDamage, int userIdx,
-                 const char* userName, int userHonor, int userLevel, int delegateMidx, int delegateGrade,
-                 int delegateImageGrade, int delegateImageIndex);
-    void setMyRank(int rank, int attackCount, int damage);
-    void setTouchCanceled(bool canceled);
-    void touchEvent(CRef* sender, CTouchEventType type);
+    void touchEvent(CRef* sender, CTouchEventType type) override;
 
-    // --- the attack show (CGameBossAttack.cpp) ---
+    // --- the attack show (CGameBattleBossBattleAttack.cpp) ---
 
     void setBattlePosition();
     void cbBattlePosition();
@@ -81,29 +71,20 @@ public:
     // The rules of the show on plain values.
     // The damage split: shares of fighters 0..2 by their attack values (the
     // leader takes what the two others leave).
-    static void splitDamage(int64_t damage, const int32_t (&attacks)[kFighterSlots], int32_t (&shares)[kFighterSlots]);
+    static void splitDamage(int64_t damage, const int32_t (&attacks)[kFighterSlots], int64_t (&shares)[kFighterSlots]);
     // One share over `hitCount` hits (1..8).
-    static void splitHits(int32_t share, int hitCount, int32_t (&hits)[kMaxHits]);
+    static void splitHits(int64_t share, int hitCount, int64_t (&hits)[kMaxHits]);
     // The attack kinds' gates; 0 accepted, else what refuses: 1 HP, 2 power,
     // 3 gems.
     static int getAttackRefusal(int kind, int hp, int hpMax, int power, int gem);
 
     CMonsterAnimation* getMonster(int attacker) const;
-    CTouchGroup* getArena() const;
-    const char* getText(int index) const;
     // The animation attacker `attacker` plays in the attack shown.
     int getAttackAnimation(int attacker) const;
     // The HP text and gauge from m_BossDamage.
     void updateBossHp();
 
-    CDragList* m_ListView = nullptr;
-    CLayer* m_ListContainer = nullptr;
-    int32_t m_BossIdx = 0;
-    std::string m_SummonerName;
     int32_t m_BossMidx = 0;
-    std::string m_BossName;
-    int32_t m_BossLevel = 0;
-    int64_t m_BossHpMax = 0;
     int64_t m_BossDamage = 0;
     int32_t m_BossImageGrade = 0;
     int32_t m_BossImageIndex = 0;
@@ -118,16 +99,12 @@ public:
     int32_t m_NewHp = 0;
     int32_t m_NewPower = 0;
     int32_t m_AttackKind = 0;
-    int32_t m_RankCount = 0;
-    std::vector<CBossRankRow> m_RankRows;
     bool m_isBossDefeated = false;
     bool m_isInPosition = false;
     int32_t m_HitCounts[kAttackers] = {};
     int32_t m_HitIndex[kAttackers] = {};
-    int32_t m_DamageShares[kAttackers] = {};
-    int32_t m_Hits[kAttackers][kMaxHits] = {};
-    std::string m_Texts[kBossTextCount];
-    bool m_isDragging = false;
+    int64_t m_DamageShares[kAttackers] = {};
+    int64_t m_Hits[kAttackers][kMaxHits] = {};
     // Per attacker, for the attack shown: its attack animation runs (set
     // when it starts, cleared at its return to idle), and its strike has
     // been settled (its last hit, or its return to idle without one); a

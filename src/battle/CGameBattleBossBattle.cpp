@@ -1,10 +1,11 @@
-#include "battle/CGameBossBattle.h"
+#include "battle/CGameBattleBossBattle.h"
 
 #include "app/CGameApp.h"
 #include "platform/base/CClock.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterAnimation.h"
 #include "kit/CUtility.h"
+#include "kit/CWidgetSetter.h"
 #include "main/CGameMain.h"
 #include "main/CGameMainBackground.h"
 #include "main/CRunPosition.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using Rank = CGameBossBattleRank;
+using Widgets = CWidgetSetter;
 
 const char* const kArenaLayout = "uieditor/battleUi_bossbattle.json";
 const char* const kButtonSound = "sounds/EFF/button.mp3";
@@ -36,7 +38,9 @@ CNetworkManager* network()
 // The back key on the fight: a plain tap on "button_back" while the arena
 // accepts touches.
 const bool s_BackKey = CRunPosition::registerRule(CGameBattleBossBattle::kRunPosition, [](CGameMain* main) {
-    Rank::pressBackKey(main ? main->m_GameBattleBossBattle : nullptr);
+    if (CGameBattleBossScreen* screen = main ? main->m_GameBattleBossBattle : nullptr) {
+        screen->pressBackKey();
+    }
 });
 
 bool isButton(const std::string& name)
@@ -52,59 +56,29 @@ CGameBattleBossBattle* CGameBattleBossBattle::create()
     return vcCreate<CGameBattleBossBattle>();
 }
 
+CGameBattleBossBattle::CGameBattleBossBattle() : CGameBattleBossScreen(kRunPosition) {}
+
 bool CGameBattleBossBattle::init()
 {
-    if (!CLayer::init()) {
-        return false;
-    }
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setRunPosition(kRunPosition, 0);
-    }
     (void)s_BackKey;
-    return true;
+    return CGameBattleBossScreen::init();
 }
 
 void CGameBattleBossBattle::onExit()
 {
-    CLayer::onExit();
+    CGameBattleBossScreen::onExit();
     unscheduleAllSelectors();
-    for (std::string& text : m_Texts) {
-        text.clear();
-    }
-    m_RankRows.clear();
-    m_SummonerName.clear();
-    m_BossName.clear();
     CGameSound::unloadEFFAll();
     int hour = 12;
     CUtility::getLocalTime(nullptr, nullptr, nullptr, &hour, nullptr, nullptr);
     CGameSound::playBGM(CGameMainBackground::getDefaultMusic(hour), true);
 }
 
-const char* CGameBattleBossBattle::getText(int index) const
-{
-    return Rank::text(m_Texts, index);
-}
-
-void CGameBattleBossBattle::setUiText(const char** texts)
-{
-    Rank::setTexts(m_Texts, texts);
-}
-
 void CGameBattleBossBattle::setDisplayFrame()
 {
-    const CSize win = CDirector::getInstance()->getWinSize();
-    Rank::addDragList(this, CSize(win.width, Rank::getScreenHeight(this)), m_ListContainer, m_ListView);
+    CGameBattleBossScreen::setDisplayFrame();
     CGameSound::unloadEFFAll();
     CGameSound::playBGM(kBossMusic, true);
-}
-
-void CGameBattleBossBattle::setGameContents()
-{
-}
-
-CTouchGroup* CGameBattleBossBattle::getArena() const
-{
-    return m_ListContainer ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(kArenaTag)) : nullptr;
 }
 
 CMonsterAnimation* CGameBattleBossBattle::getMonster(int attacker) const
@@ -175,41 +149,23 @@ CMonsterAnimation* CGameBattleBossBattle::addMonster(const char* holderName, int
 
 void CGameBattleBossBattle::setArena(float y)
 {
-    if (!m_ListContainer) {
-        return;
-    }
-    CTouchGroup* arena = Rank::loadLayout(kArenaLayout, CPoint(0, y - kArenaHeight));
+    CTouchGroup* arena = addArena(kArenaLayout, y, kArenaHeight);
     if (!arena) {
         return;
     }
-    m_ListContainer->addChild(arena, 10, kArenaTag);
-    if (CUtility::getCurrentLanguage() == 10) {
-        Rank::loadImage(arena, "title_img", "localization/portuguese/t_bossbattle.png");
-    }
-
-    Rank::setLabel(arena, "summoner", getText(40));
     const char* const pairs[][2] = {{"nomal_txt", "nomal_txt_0"}, {"heavy_txt", "heavy_txt_0"}, {"spc_txt", "spc_txt_0"}};
     for (int i = 0; i < 3; ++i) {
-        Rank::setLabel(arena, pairs[i][0], getText(41 + i));
-        Rank::setLabel(arena, pairs[i][1], getText(41 + i));
+        Widgets::setText(arena, pairs[i][0], getText(41 + i));
+        Widgets::setText(arena, pairs[i][1], getText(41 + i));
     }
-    Rank::setLabel(arena, "nomal_att_num", getText(44));
-    Rank::setLabel(arena, "heavy_att_num", getText(45));
-    Rank::setLabel(arena, "sp_att_num", getText(46));
-    Rank::setLabel(arena, "nax_num", getText(47));
-    Rank::setLabel(arena, "hax_num", getText(48));
-    Rank::setLabel(arena, "sax_num", getText(49));
-    Rank::setLabel(arena, "rank_list_txt", getText(50));
-    Rank::setLabel(arena, "totalrank_list_txt", getText(51));
-    Rank::setLabel(arena, "att_txt", getText(52));
-    Rank::setLabel(arena, "dam_txt", getText(53));
-    Rank::setLabel(arena, "ref_txt", getText(55));
-    Rank::setLabel(arena, "ref_txt_0", getText(55));
-    Rank::setLabel(arena, "back_txt", getText(69));
-    Rank::setLabel(arena, "back_txt_0", getText(69));
-    Rank::setLabel(arena, "sum_name", m_SummonerName);
-    Rank::setLabel(arena, "boss_name", Rank::getNameLevel(m_BossName.c_str(), m_BossLevel));
-    Rank::setLabel(arena, "hp_num_full", CUtility::getCommaNumber(m_BossHpMax));
+    Widgets::setText(arena, "nomal_att_num", getText(44));
+    Widgets::setText(arena, "heavy_att_num", getText(45));
+    Widgets::setText(arena, "sp_att_num", getText(46));
+    Widgets::setText(arena, "nax_num", getText(47));
+    Widgets::setText(arena, "hax_num", getText(48));
+    Widgets::setText(arena, "sax_num", getText(49));
+    Widgets::setText(arena, "ref_txt", getText(55));
+    Widgets::setText(arena, "ref_txt_0", getText(55));
     updateBossHp();
 
     addMonster("boss", m_BossImageGrade, m_BossImageIndex, CPoint(-155, 10), false, kBossAttacker);
@@ -229,38 +185,12 @@ void CGameBattleBossBattle::setArena(float y)
         }
     }
 
-    auto listener = [this](CRef* sender, CTouchEventType type) { touchEvent(sender, type); };
-    for (const char* name : {"button_nomal", "button_heavy", "button_spc", "button_back", "button_ref"}) {
-        Rank::wireButton(arena, name, listener);
-    }
-    CGameMain* main = CGameMain::getInstance();
-    Rank::setOwnLine(arena, main ? main->m_UserInfo : nullptr, m_Fighters[0]);
+    setArenaOwnLine(arena, m_Fighters[0], {"button_nomal", "button_heavy", "button_spc", "button_back", "button_ref"});
 }
 
 void CGameBattleBossBattle::updateBossHp()
 {
     Rank::setRemainingHp(getArena(), m_BossHpMax, m_BossDamage);
-}
-
-void CGameBattleBossBattle::setRank(float y, int id, int rank, int attackCount, int64_t attackDamage, int userIdx,
-                                    const char* userName, int userHonor, int userLevel, int delegateMidx,
-                                    int delegateGrade, int delegateImageGrade, int delegateImageIndex)
-{
-    Rank::setRankRow(m_ListContainer, m_RankRows, m_RankCount, y, id,
-                     CBossRankRow{rank, attackCount, attackDamage, userIdx, userName ? userName : "", userHonor,
-                                  userLevel, delegateMidx, delegateGrade, delegateImageGrade, delegateImageIndex,
-                                  true},
-                     m_Texts);
-}
-
-void CGameBattleBossBattle::setMyRank(int rank, int attackCount, int damage)
-{
-    Rank::setMyRank(getArena(), rank, attackCount, damage);
-}
-
-void CGameBattleBossBattle::setTouchCanceled(bool canceled)
-{
-    Rank::setTouchCanceled(m_ListView, m_isDragging, canceled);
 }
 
 int CGameBattleBossBattle::getAttackRefusal(int kind, int hp, int hpMax, int power, int gem)
@@ -296,34 +226,8 @@ void CGameBattleBossBattle::touchEvent(CRef* sender, CTouchEventType type)
     }
     // The drag rule of the scrolled screen: a press is a touch end that
     // was no drag.
-    switch (type) {
-    case CTouchEventType::BEGAN:
-        m_isDragging = false;
-        if (m_ListView) {
-            m_ListView->beginTouch(widget->getTouchStartPos());
-            m_isDragging = m_ListView->m_isDragging;
-        }
+    if (!isPress(sender, type)) {
         return;
-    case CTouchEventType::MOVED:
-        if (m_ListView) {
-            m_ListView->moveTouch(widget->getTouchMovePos());
-            m_isDragging = m_ListView->m_isDragging;
-        }
-        return;
-    case CTouchEventType::CANCELED:
-        if (m_ListView) {
-            m_ListView->endTouch();
-        }
-        m_isDragging = false;
-        return;
-    case CTouchEventType::ENDED: {
-        const bool press = m_ListView ? m_ListView->endTouch() && !m_isDragging : !m_isDragging;
-        m_isDragging = false;
-        if (!press) {
-            return;
-        }
-        break;
-    }
     }
 
     CNetworkManager* net = network();
