@@ -390,8 +390,6 @@ public:
     void CallbackBank(CHttpClient* client, CHttpResponse* response);
     void RequestBuildingList(int type);
     void CallbackBuildingList(CHttpClient* client, CHttpResponse* response);
-    void RequestMyInformation(int toptab, bool keepScroll);
-    void CallbackMyInformation(CHttpClient* client, CHttpResponse* response);
 
     // Guild, rankings, mailbox, settings.
     void RequestNewsList(int tab, int page);
@@ -404,6 +402,20 @@ public:
     void CallbackRanking(CHttpClient* client, CHttpResponse* response);
     void RequestGuildGateway();
     void CallbackGuildGateway(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Own information (profile/CNetworkManagerMyInformation.cpp) -----
+
+    // "/userinfo.php": the screen's tab (keepScroll: the new screen keeps
+    // the shown one's offset), the stat points added, one item sold back,
+    // an achievement's reward collected.
+    void RequestMyInformation(int toptab, bool keepScroll);
+    void CallbackMyInformation(CHttpClient* client, CHttpResponse* response);
+    void RequestMyInformationSetStatPoint(int sh, int se, int sp, int sa, int sd);
+    void CallbackMyInformationSetStatPoint(CHttpClient* client, CHttpResponse* response);
+    void RequestMyInformationItemSale(int iidx, int icnt);
+    void CallbackMyInformationItemSale(CHttpClient* client, CHttpResponse* response);
+    void RequestMyInformationIAchievementGetReward(int aidx);
+    void CallbackMyInformationAchievementGetReward(CHttpClient* client, CHttpResponse* response);
 
     // ---- State ----------------------------------------------------------
 

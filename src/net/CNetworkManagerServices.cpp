@@ -25,7 +25,6 @@ const char* const kAuctionPath = "/auction.php";
 const char* const kShopPath = "/shop.php";
 const char* const kBankPath = "/bank.php";
 const char* const kBuildingPath = "/building.php";
-const char* const kUserInfoPath = "/userinfo.php";
 const char* const kNewsPath = "/news.php";
 const char* const kSettingPath = "/setting.php";
 const char* const kRankingPath = "/ranking.php";
@@ -178,20 +177,6 @@ void CNetworkManager::RequestBuildingList(int type)
 void CNetworkManager::CallbackBuildingList(CHttpClient* /*client*/, CHttpResponse* response)
 {
     // The building screen (CGameBuilding) is built here.
-    finishScreenReply(response);
-}
-
-void CNetworkManager::RequestMyInformation(int toptab, bool keepScroll)
-{
-    m_isKeepScroll = keepScroll;
-    char query[96];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0&toptab=%d", currentLanguage(), m_Uid, toptab);
-    sendScreenRequest(kUserInfoPath, query, &CNetworkManager::CallbackMyInformation);
-}
-
-void CNetworkManager::CallbackMyInformation(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The player's own information screen (CGameMyInformation) is built here.
     finishScreenReply(response);
 }
 
