@@ -70,3 +70,54 @@ inline std::string normalList(int grade, const std::vector<CKind>& kinds, int su
 }
 
 } // namespace montest
+
+namespace montest {
+
+struct CUnique {
+    int id;
+    long long idx;
+    int attack = 1000;
+    int defense = 1000;
+    int skill = 0;
+    int price = 1000;
+    int midx = 5;
+};
+
+inline std::string uniqueElement(const CUnique& u)
+{
+    return "<monster id=\"" + std::to_string(u.id) + "\" idx=\"" + std::to_string(u.idx) + "\" midx=\"" +
+           std::to_string(u.midx) + "\" name=\"Mon" + std::to_string(u.id) +
+           "\" comment=\"Lore.\" name_add_0=\"Brave\" name_add_1=\"Old\" request_level=\"" +
+           std::to_string(10 + u.id) + "\" grade=\"3\" attack=\"" + std::to_string(u.attack) + "\" defense=\"" +
+           std::to_string(u.defense) + "\" image_grade=\"2\" image_index=\"4\" skill_0=\"" + std::to_string(u.skill) +
+           "\" skill_1=\"10\" skill_name_short=\"Roar\" skill_name_long=\"heals %d\" attrubute=\"3\" price=\"" +
+           std::to_string(u.price) + "\"/>";
+}
+
+inline std::string uniqueList(int count, int buildings, long long leader, int sort, const std::vector<CUnique>& all)
+{
+    std::string payload = "<monster_count>" + std::to_string(count) + "</monster_count><building_count>" +
+                          std::to_string(buildings) + "</building_count><delegate_unique_idx>" +
+                          std::to_string(leader) + "</delegate_unique_idx><sort>" + std::to_string(sort) + "</sort>" +
+                          screenTexts();
+    for (const CUnique& u : all) {
+        payload += uniqueElement(u);
+    }
+    return payload;
+}
+
+// `count` monsters with ids 0.. and attack and defence by `key(id)`.
+template <typename Key>
+std::vector<CUnique> uniques(int count, Key key)
+{
+    std::vector<CUnique> all;
+    for (int id = 0; id < count; ++id) {
+        CUnique u{id, 1000 + id};
+        u.attack = key(id).first;
+        u.defense = key(id).second;
+        all.push_back(u);
+    }
+    return all;
+}
+
+} // namespace montest
