@@ -141,6 +141,30 @@ TEST_F(CNormalScreenTest, ListHeights)
     }
 }
 
+TEST_F(CNormalScreenTest, TotalsSaturateInSixtyFourBits)
+{
+    CNormalMonsterEntry gold;
+    gold.price_gold = INT32_MAX;
+    CNormalMonsterEntry gem;
+    gem.price_gold = 5;
+    gem.price_gem = -3;
+    EXPECT_EQ(CGameMonsterNormal::getBuyTotal(gold, 9999), 9999LL * INT32_MAX);
+    EXPECT_EQ(CGameMonsterNormal::getBuyTotal(gold, INT64_MAX), INT64_MAX);
+    EXPECT_EQ(CGameMonsterNormal::getSaleTotal(gold, INT64_MAX), INT64_MAX / 2);
+    EXPECT_EQ(CGameMonsterNormal::getSaleTotal(gem, 3), 7);
+    EXPECT_EQ(CGameMonsterNormal::getBuyTotal(gem, 2), -6); // a gem price, whatever its sign
+}
+
+TEST_F(CNormalScreenTest, GoldFromAPurchaseReplyStopsAtTheCap)
+{
+    open(normalList(1, kSeven));
+    ASSERT_TRUE(tapCell(0));
+    ASSERT_TRUE(tapIn(257, "Button_buy"));
+    confirm(513, CLoopbackReply::ok("<result user_gold=\"9223372036854775807\" user_gem=\"3\"/>"));
+    EXPECT_EQ(record()->gold, CUserInfo::kGoldCap);
+    EXPECT_EQ(record()->gem, 3);
+}
+
 TEST_F(CNormalScreenTest, HigherGradeShowsTheBallRowAndHidesItsLockedNames)
 {
     CGameMonsterNormal* s = open(normalList(
