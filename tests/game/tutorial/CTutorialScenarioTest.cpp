@@ -223,7 +223,6 @@ TEST_F(CTutorialScenarioTest, ANewPlayerGoesThroughTheMainBuildingAndMonsterBuyT
     EXPECT_EQ(lastQuery(kBuildingPath), "lang=0&uid=1001&mode=0&type=1");
     // The building list at 1/1 asks for speech 10; while the player reads the
     // building screen, the bars refuse with text item 9.
-    m_Manager->RequestMissionSetSpeech(10);
     m_Driver.settle();
     ASSERT_TRUE(readSpeech());
     expectRefused("monster_button", 9);
