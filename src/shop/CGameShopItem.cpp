@@ -12,8 +12,6 @@
 #include "net/CUserInfo.h"
 #include "platform/base/CClock.h"
 #include "platform/scene/CDirector.h"
-#include "platform/scene/CIntervalActions.h"
-#include "platform/scene/CSprite.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CTouchGroup.h"
 #include "shop/CShopRules.h"
@@ -220,19 +218,6 @@ int64_t CGameShopItem::getPrice(const CRow& row)
     return row.price_selling;
 }
 
-CNode* CGameShopItem::createTutorialRing()
-{
-    CSprite* ring = CSprite::create("img/Common/tutorial_ring.png");
-    if (!ring) {
-        return nullptr;
-    }
-    ring->setAnchorPoint(CPoint(0.5f, 0.5f));
-    ring->setBlendFunc(CBlendFunc{vcblend::ONE_MINUS_DST_COLOR, vcblend::ONE});
-    ring->runAction(CRepeatForever::create(
-        CSequence::create(CScaleTo::create(0.3f, 1.3f), CScaleTo::create(0.3f, 1.0f))));
-    return ring;
-}
-
 void CGameShopItem::setItem(float y, int id, int idx, int item_idx, const char* name, const char* comment, int count,
                             int price_original, int price_selling, int discount_rate, int duration,
                             int performance, int user_count, int user_date_regist)
@@ -271,12 +256,7 @@ void CGameShopItem::setItem(float y, int id, int idx, int item_idx, const char* 
         CWidgetSetter::setText(layout, "sale_txt_0", "OFF");
     }
     if ((track == 1 && item_idx == kTimedBall) || (track == 3 && item_idx == 32)) {
-        if (!m_ListContainer->getChildByTag(kRingTag)) {
-            if (CNode* ring = createTutorialRing()) {
-                ring->setPosition(553, y - 94);
-                m_ListContainer->addChild(ring, kRingTag, kRingTag);
-            }
-        }
+        CTutorialRing::addTo(m_ListContainer, CPoint(553, y - 94));
     }
 
     CWidgetSetter::setVisible(layout, "limit", false);

@@ -7,6 +7,7 @@
 // an optional draw animation and a result popup whose close reloads the list.
 
 #include "main/CGameListScreen.h"
+#include "kit/CTutorialRing.h"
 #include "main/CPopupWindow.h"
 
 #include <cstdint>
@@ -22,9 +23,9 @@ public:
     static constexpr int kTextCount = 104;
     static constexpr int kRunPosition = 52;
     static constexpr int kRowTagBase = 500000;
+    static constexpr int kRingTag = CTutorialRing::kTag;
     static constexpr float kRowHeight = 178;
     static constexpr float kListBase = 264;
-    static constexpr int kRingTag = 0x10000f00;
     // The draw animations over the main scene, and their dims.
     static constexpr int kBallAnimationTag = 1793;
     static constexpr int kBallAnimationDimTag = 1792;
@@ -160,8 +161,6 @@ public:
     static void fillVIPHeader(CTouchGroup* header, const CGameScreen* shop, int listText);
     // The tab bar of either shop with `tab` (0..2) selected.
     static CTouchGroup* addTabBar(CGameListScreen* shop, int tab, float screenHeight);
-    // A pulsing tutorial ring.
-    static CNode* createTutorialRing();
 
     // The remaining wait of a timed row and the use time of a row in use.
     int64_t getRemainingTime(const CRow& row) const;

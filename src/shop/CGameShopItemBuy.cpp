@@ -126,10 +126,8 @@ void CGameShopItem::setWindowBuyOnePiece()
     const CUserInfo* info = userInfo();
     const int track = info ? info->mission_randomball_idx : 0;
     if (info && (track == 1 || track == 3) && info->mission_randomball_step == 2) {
-        if (CNode* ring = createTutorialRing()) {
-            ring->setPosition(320, 55 + (CDirector::getInstance()->getWinSize().height - 390) / 2);
-            CGameMain::getInstance()->addChild(ring, kRingTag, kRingTag);
-        }
+        CTutorialRing::addTo(CGameMain::getInstance(),
+                             CPoint(320, 55 + (CDirector::getInstance()->getWinSize().height - 390) / 2));
     }
     const std::string title = CUtility::makeServerText(getUiText(8), row->name);
     CPopupWindow::setLabel(window, "name1", title.c_str());
