@@ -125,6 +125,26 @@ TEST_F(CShopItemTest, StatusBarButtonScrollsToItsItem)
     EXPECT_EQ(item()->m_ShopTab, 1);
 }
 
+TEST_F(CShopItemTest, DragFromABuyButtonScrollsAndBuysNothing)
+{
+    std::string rows;
+    for (int id = 0; id < 4; ++id) {
+        rows += itemRow(id, id, 33);
+    }
+    CGameShopItem* shop = openItemShop(itemList(0, 4, rows));
+    ASSERT_NE(shop, nullptr);
+    CWidget* button = shop->getRowLayout(1)->getWidgetByName("Button_buy");
+    const CPoint start = button->convertToWorldSpace(CPoint(button->getContentSize().width / 2,
+                                                            button->getContentSize().height / 2));
+    const float before = shop->m_ListView->getContentOffset().y;
+    CAudioEngine::getInstance()->clearCalls();
+    m_Driver.drag(start, CPoint(start.x, start.y + 60));
+    m_Driver.stepSeconds(0.3);
+    EXPECT_GT(shop->m_ListView->getContentOffset().y, before);
+    EXPECT_EQ(window(CGameShopItem::kBuyOnePiece.m_WindowTag), nullptr);
+    EXPECT_EQ(audioCalls(popuptest::kButtonSound), 0u);
+}
+
 struct CGateCase {
     const char* m_Name;
     std::string m_Row;
@@ -187,6 +207,8 @@ TEST_F(CShopItemTest, RefillBoughtThroughBuyOneAndCompletePopups)
     EXPECT_EQ(windowText(CGameShopItem::kBuyComplete.m_WindowTag, "item_expl"), "Full");
 
     // Two quick taps close it once and reload once, keeping the scroll.
+    const float offset = item()->m_ListView->getContentOffset().y - 30;
+    item()->m_ListView->setContentOffset(CPoint(0, offset), false);
     m_Driver.server().setReply(kShopPath, "toptab=0&page=",
                                CLoopbackReply::ok(itemList(0, 1, itemRow(0, 7, 49))).withDelay(300));
     const size_t before = m_Driver.queries(kShopPath).size();
@@ -199,6 +221,7 @@ TEST_F(CShopItemTest, RefillBoughtThroughBuyOneAndCompletePopups)
     m_Driver.stepSeconds(0.5);
     EXPECT_EQ(m_Driver.queries(kShopPath).size(), before + 1);
     EXPECT_EQ(m_Main->getRunPosition(), CGameShopItem::kRunPosition);
+    EXPECT_FLOAT_EQ(item()->m_ListView->getContentOffset().y, offset);
     EXPECT_EQ(window(CGameShopItem::kBuyComplete.m_WindowTag), nullptr);
 }
 
