@@ -107,6 +107,41 @@ TEST_F(CShopItemTest, HostileRepliesAreBoundedAndSaturate)
     EXPECT_EQ(window(CGameShopItem::kBuyOnePiece.m_WindowTag), nullptr);
 }
 
+TEST_F(CShopItemTest, ReplyWithoutElementsShowsTheHeaderOnly)
+{
+    CGameShopItem* shop = openItemShop("");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->m_ItemCount, 0);
+    EXPECT_EQ(shop->m_ShopTab, 0);
+    EXPECT_EQ(shop->m_GoldPerTenGems, 200000);
+    const float view = m_Main->getContentHostHeight();
+    EXPECT_FLOAT_EQ(shop->m_ListContainer->getContentSize().height, std::max(264.0f, view - 103) + 46);
+    auto* header = dynamic_cast<CTouchGroup*>(shop->m_ListContainer->getChildByTag(CGameMain::kScreenLayoutTag));
+    EXPECT_EQ(textOf(header, "vip_txt"), "");
+    EXPECT_FALSE(m_Main->isErrorMessageOpen());
+}
+
+TEST_F(CShopItemTest, RandomItemAnimationEndsInTheCompletePopup)
+{
+    m_App->m_Option.anibttl = 1;
+    ASSERT_NE(openItemShop(itemList(0, 1, itemRow(0, 3, 37))), nullptr);
+    ASSERT_TRUE(tapRowBuy(0));
+    // A reply without `result`: the popup opens with what it has.
+    m_Driver.server().setReply(kShopPath, "mode=1",
+                               CLoopbackReply::ok("<result shop_item_idx=\"37\" buy_item_idx=\"12\" buy_item_name=\"Gem\"/>"));
+    ASSERT_TRUE(press(CGameShopItem::kBuyOnePiece.m_WindowTag, "button_buy"));
+    await(kShopPath);
+    m_Driver.settle();
+    ASSERT_NE(m_Main->getChildByTag(CGameShopItem::kItemAnimationTag), nullptr);
+    EXPECT_TRUE(CLayoutAnimationManager::getInstance()->isAnimationPlaying(CGameShopItem::kDrawFile, "capture00"));
+    EXPECT_EQ(window(CGameShopItem::kBuyComplete.m_WindowTag), nullptr);
+    m_Driver.stepSeconds(2.0);
+    EXPECT_EQ(m_Main->getChildByTag(CGameShopItem::kItemAnimationTag), nullptr);
+    EXPECT_EQ(m_Main->getChildByTag(CGameShopItem::kItemAnimationDimTag), nullptr);
+    EXPECT_EQ(audioCalls("resumeBackgroundMusic"), 1u);
+    EXPECT_EQ(windowText(CGameShopItem::kBuyComplete.m_WindowTag, "confm_txt"), "s33");
+}
+
 TEST_F(CShopItemTest, StatusBarButtonScrollsToItsItem)
 {
     std::string rows;
