@@ -146,7 +146,12 @@ TEST_F(CShopGemTest, ClosingTheBuyPopupStartsNothing)
     ASSERT_NE(window(CGameShopGem::kBuyGem.m_WindowTag), nullptr);
     EXPECT_EQ(textOf(window(CGameShopGem::kBuyGem.m_WindowTag), "bonus_txt"), "s41");
     EXPECT_EQ(window(CGameShopGem::kBuyGem.m_WindowTag)->getWidgetByName("first_buy1_txt"), nullptr);
-    ASSERT_TRUE(press(CGameShopGem::kBuyGem.m_WindowTag, "close_button"));
+    EXPECT_EQ(m_Main->getRunPosition(), 60);
+    // The back key presses its "close_button".
+    m_Driver.back();
+    m_Driver.stepSeconds(0.3);
+    EXPECT_EQ(window(CGameShopGem::kBuyGem.m_WindowTag), nullptr);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameShopGem::kRunPosition);
     EXPECT_FALSE(hasFile(CGameShopGem::kPurchaseFile));
     EXPECT_FALSE(m_App->m_isPurchasing);
     EXPECT_TRUE(activityCalls("IABlaunchPurchaseFlow").empty());

@@ -214,6 +214,17 @@ TEST_F(CShopItemTest, PurchaseGateRefusesLocally)
     EXPECT_NE(window(CGameMain::kGotoShopWindowTag), nullptr);
 }
 
+TEST_F(CShopItemTest, VipBonusAtLeastTheWaitMakesTheTimedBallFree)
+{
+    // Grade 1 takes one hour off a one-hour wait.
+    ASSERT_NE(openItemShop(itemList(0, 1, itemRow(0, 1, 31, " duration=\"1\" user_date_regist=\"5\" price_selling=\"0\""))),
+              nullptr);
+    EXPECT_EQ(rowText(0, "limit_time"), "-");
+    ASSERT_TRUE(tapRowBuy(0));
+    EXPECT_NE(window(CGameShopItem::kBuyOnePiece.m_WindowTag), nullptr);
+    EXPECT_EQ(m_Main->getOneTimeMessageCount(), 0);
+}
+
 TEST_F(CShopItemTest, RefillBoughtThroughBuyOneAndCompletePopups)
 {
     ASSERT_NE(openItemShop(itemList(0, 1, itemRow(0, 7, 49, " price_selling=\"5\" count=\"0\""))), nullptr);
