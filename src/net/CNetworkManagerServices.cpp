@@ -22,7 +22,6 @@ namespace {
 
 const char* const kMonsterPath = "/monster_dev.php";
 const char* const kAuctionPath = "/auction.php";
-const char* const kBankPath = "/bank.php";
 const char* const kBuildingPath = "/building.php";
 const char* const kNewsPath = "/news.php";
 const char* const kSettingPath = "/setting.php";
@@ -90,19 +89,6 @@ void CNetworkManager::CallbackAuctionSelling(CHttpClient* /*client*/, CHttpRespo
 }
 
 // ---- Bank, buildings, own information -----------------------------------
-
-void CNetworkManager::RequestBank()
-{
-    char query[64];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0", currentLanguage(), m_Uid);
-    sendScreenRequest(kBankPath, query, &CNetworkManager::CallbackBank);
-}
-
-void CNetworkManager::CallbackBank(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The bank screen (CGameBank) is built here.
-    finishScreenReply(response);
-}
 
 void CNetworkManager::RequestBuildingList(int type)
 {
