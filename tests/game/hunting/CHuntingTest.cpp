@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -27,6 +28,7 @@
 namespace {
 
 using maintest::CMainSceneTest;
+namespace fs = std::filesystem;
 
 const char* const kQuestPath = "/quest_dev.php";
 constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
@@ -474,7 +476,7 @@ TEST_F(CHuntingTest, AutoHuntPressesTheNextRowEvenWhenItIsLocked)
 TEST_F(CHuntingTest, AnAttackHasAtMostEightMoments)
 {
     const fs::path fixture = fs::path(__FILE__).parent_path() / "fixtures/ten_moments.ans.lz";
-    fs::copy_file(fixture, fs::path(m_Package) / "monster/battle/n_0_44.ans.lz",
+    fs::copy_file(fixture, fs::path(m_Package.getFolder()) / "monster/battle/n_0_44.ans.lz",
                   fs::copy_options::overwrite_existing);
     CGameQuest* quest = openHunt({{100, 0, 1000, 0, 1}});
     ASSERT_NE(quest, nullptr);
