@@ -475,6 +475,7 @@ TEST_F(CHuntingTest, AutoHuntPressesTheNextRowEvenWhenItIsLocked)
 // eight ends at its eighth.
 TEST_F(CHuntingTest, AnAttackHasAtMostEightMoments)
 {
+    namespace fs = std::filesystem;
     const fs::path fixture = fs::path(__FILE__).parent_path() / "fixtures/ten_moments.ans.lz";
     fs::copy_file(fixture, fs::path(m_Package.getFolder()) / "monster/battle/n_0_44.ans.lz",
                   fs::copy_options::overwrite_existing);
