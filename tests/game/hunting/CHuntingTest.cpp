@@ -28,7 +28,6 @@
 namespace {
 
 using maintest::CMainSceneTest;
-namespace fs = std::filesystem;
 
 const char* const kQuestPath = "/quest_dev.php";
 constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
