@@ -386,9 +386,25 @@ public:
     void RequestAuctionSelling();
     void CallbackAuctionSelling(CHttpClient* client, CHttpResponse* response);
 
-    // Shops, bank, buildings, own information.
+    // ---- Item and gem shops (shop/CNetworkManagerShop.cpp) ---------------
+
+    // "/shop.php", each with the loading layer on and the activity stamp.
+    // toptab 0 mode 0: the item shop's page `page`, kept at the shown list's
+    // offset (`refresh`) or scrolled to the row whose idx is `focus`.
     void RequestShopItem(int page, bool refresh, int focus);
     void CallbackShopItem(CHttpClient* client, CHttpResponse* response);
+    // mode 1: an item bought; mode 2: the nickname bought; modes 3 and 4: one
+    // and ten monster balls drawn.
+    void RequestShopItemBuy(int itemdbidx, int itemshopidx, int itemcount);
+    void CallbackShopItemBuy(CHttpClient* client, CHttpResponse* response);
+    void RequestShopItemBuyNickName(const char* nick);
+    void CallbackShopItemBuyNickName(CHttpClient* client, CHttpResponse* response);
+    void RequestShopItemBuyRandomMonster(int itemdbidx);
+    void CallbackShopItemBuyRandomMonster(CHttpClient* client, CHttpResponse* response);
+    void RequestShopItemBuyRandomMonster_10(int itemdbidx);
+    void CallbackShopItemBuyRandomMonster_10(CHttpClient* client, CHttpResponse* response);
+    // toptab 1 mode 0: the gem shop; mode 1: the store's purchase reported
+    // with its signed data (both percent-encoded), credited by the server.
     void RequestShopGem(bool refresh);
     void CallbackShopGem(CHttpClient* client, CHttpResponse* response);
     void RequestShopGemBuy(int itemdbidx, const char* signedData, const char* signature);

@@ -56,6 +56,9 @@ protected:
 
 TEST_F(CTutorialButtonsTest, ARefusedPressShowsItsTextAndDoesNothingElse)
 {
+    // The item shop the tutorial resumes in asks for speech 19; without lines
+    // it opens no window over the bars.
+    m_Mission.setSpeech(19, {});
     ASSERT_NE(enterWith([](CUserInfo& i) { i.mission_randomball_idx = 2; }), nullptr);
     struct CCase {
         const char* m_Button;
