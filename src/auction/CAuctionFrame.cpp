@@ -40,7 +40,7 @@ int64_t saturate(__int128 value)
 
 } // namespace
 
-CTouchGroup* CAuctionFrame::addLayout(CGameListScreen* screen, int current)
+CTouchGroup* CAuctionFrame::addLayout(CGameListScreen* screen)
 {
     if (!screen) {
         return nullptr;
@@ -60,7 +60,6 @@ CTouchGroup* CAuctionFrame::addLayout(CGameListScreen* screen, int current)
             CWidgetSetter::setText(bar, label, screen->getUiText(tab));
         }
     }
-    (void)current;
     return bar;
 }
 

@@ -45,7 +45,7 @@ class CAuctionFrame {
     template <typename T>
     static CTouchGroup* add(T* screen, int current, void (T::*handler)(CRef*, CTouchEventType))
     {
-        CTouchGroup* bar = addLayout(screen, current);
+        CTouchGroup* bar = addLayout(screen);
         wireTabs(bar, current,
                  [screen, handler](CRef* sender, CTouchEventType type) { (screen->*handler)(sender, type); });
         return bar;
@@ -87,6 +87,6 @@ class CAuctionFrame {
     static int64_t getHoldingLimit(int64_t buildings);
 
   private:
-    static CTouchGroup* addLayout(CGameListScreen* screen, int current);
+    static CTouchGroup* addLayout(CGameListScreen* screen);
     static void wireTabs(CTouchGroup* bar, int current, const CTouchEventListener& listener);
 };
