@@ -374,8 +374,45 @@ public:
     void CallbackNewsCheckNew(CHttpClient* client, CHttpResponse* response);
     void RequestRanking();
     void CallbackRanking(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Clan (guild/CNetworkManagerGuild.cpp) -------------------------
+
+    // "/guild.php", each with the loading layer on and the activity stamp
+    // unless said. toptab 10: the gateway; its reply sends the join list
+    // (no clan) or the chat, keeping the loading layer on for that reply.
     void RequestGuildGateway();
     void CallbackGuildGateway(CHttpClient* client, CHttpResponse* response);
+    // toptab 0: the chat (mode 0), a line posted (mode 1, the text
+    // URL-encoded), and the chat's poll: the list again without the loading
+    // layer and without the activity stamp, so that polling never keeps an
+    // idle player logged in.
+    void RequestGuildChat();
+    void CallbackGuildChat(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildChatInput(const char* text);
+    void CallbackGuildChatInput(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildChatRefresh();
+    void CallbackGuildChatRefresh(CHttpClient* client, CHttpResponse* response);
+    // toptab 0 mode 2: the support monsters a chat entry `cidx` can be sent.
+    void RequestGuildSupportMonster(int64_t cidx);
+    void CallbackGuildSupportMonster(CHttpClient* client, CHttpResponse* response);
+    // toptab 4: the clans recommended to a player without one; toptab 3
+    // mode 0: the clans matching `keyword` (null: none, URL-encoded).
+    void RequestGuildJoin();
+    void CallbackGuildJoin(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildSearch(const char* keyword, int search_gidx);
+    void CallbackGuildSearch(CHttpClient* client, CHttpResponse* response);
+    // toptab 3 mode 1: one clan's page, from list `from_idx` (0 search,
+    // 1 join list, 2 ranking).
+    void RequestGuildSearchDetail(int search_gidx, int from_idx);
+    void CallbackGuildSearchDetail(CHttpClient* client, CHttpResponse* response);
+    // The other clan tabs: creation (toptab 5), my clan (toptab 1), the
+    // ranking (toptab 2).
+    void RequestGuildCreate();
+    void CallbackGuildCreate(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildMyGuild();
+    void CallbackGuildMyGuild(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildRanking();
+    void CallbackGuildRanking(CHttpClient* client, CHttpResponse* response);
 
     // ---- State ----------------------------------------------------------
 
