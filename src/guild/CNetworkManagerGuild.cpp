@@ -5,7 +5,9 @@
 
 #include "guild/CGameGuildChat.h"
 #include "guild/CGameGuildJoin.h"
+#include "guild/CGameGuildRanking.h"
 #include "guild/CGameGuildSearch.h"
+#include "guild/CGameGuildSearchDetail.h"
 #include "kit/CUtility.h"
 #include "main/CFrameNavigator.h"
 #include "main/CGameMain.h"
@@ -281,14 +283,80 @@ void CNetworkManager::CallbackGuildSearch(CHttpClient* /*client*/, CHttpResponse
 
 void CNetworkManager::RequestGuildSearchDetail(int search_gidx, int from_idx)
 {
+    m_GuildSearchFrom = from_idx;
     sendScreenRequest(kGuildPath, makeQuery("toptab=3&mode=1&search_gidx=%d&from_idx=%d", search_gidx, from_idx),
                       &CNetworkManager::CallbackGuildSearchDetail);
 }
 
 void CNetworkManager::CallbackGuildSearchDetail(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    // The clan's page (CGameGuildSearchDetail) is built here.
-    finishScreenReply(response);
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    CScreenOpening opening = guildOpening();
+    opening.m_isOverlay = true;
+    CGameGuildSearchDetail* page = main->openScreen(
+        response, main->m_GameGuildSearchDetail, opening,
+        [main](CGameGuildSearchDetail* detail, const tinyxml2::XMLElement* root) {
+            if (main->m_OverlayHost) {
+                main->m_OverlayHost->setBounceable(false);
+            }
+            detail->setMemberCount(root);
+            detail->setListHeight(CGameGuildSearchDetail::getContentHeight(detail->m_MemberCount));
+            detail->setGameContents();
+            detail->setContentsUsers(root);
+            return false;
+        });
+    if (page && main->m_ContentHost) {
+        // The list under the page takes no touch while the page is up.
+        main->setTouchChildNode(main->m_ContentHost, false);
+    }
+}
+
+void CNetworkManager::RequestGuildSearchDetailJoin(int search_gidx, int from_idx)
+{
+    m_GuildSearchFrom = from_idx;
+    sendScreenRequest(kGuildPath, makeQuery("toptab=3&mode=2&search_gidx=%d&from_idx=%d", search_gidx, from_idx),
+                      &CNetworkManager::CallbackGuildSearchDetailJoin);
+}
+
+void CNetworkManager::CallbackGuildSearchDetailJoin(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    CReply reply = getReply(response, CReply::EPolicy::Caller);
+    const int from = m_GuildSearchFrom;
+    CGameGuildList* list = CGameGuildSearchDetail::getListScreen(from);
+    if (!reply) {
+        main->setLoading(false);
+        if (reply.m_Failure == CReply::EFailure::ServerCode && reply.m_Code != kErrorCodeNetwork) {
+            // A refusal floats in; the page stays over its locked list.
+            main->setOneTimeMessage(reply.m_Message.c_str());
+            if (list) {
+                main->setTouchChildNode(list, false);
+            }
+        } else {
+            main->setErrorMessage(reply.m_Message.c_str(), reply.m_Code, nullptr);
+        }
+        return;
+    }
+    if (const tinyxml2::XMLElement* joined = reply.child("guild_information")) {
+        const int type = CReplyReader::intAttribute(joined, "recruit_type");
+        if (type == 0) {
+            if (main->m_UserInfo) {
+                main->m_UserInfo->guild_idx = CReplyReader::intAttribute(joined, "gidx");
+            }
+            main->setOneTimeMessage(list ? list->getUiText(40) : "");
+        } else if (type == 1) {
+            main->setOneTimeMessage(list ? list->getUiText(41) : "");
+        }
+    }
+    reply = CReply();
+    RequestGuildGateway();
+    setNavigatorTab(main);
 }
 
 // ---- The other tabs ----------------------------------------------------------------
@@ -322,6 +390,24 @@ void CNetworkManager::RequestGuildRanking()
 
 void CNetworkManager::CallbackGuildRanking(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    // The clan ranking (CGameGuildRanking) is built here.
-    finishScreenReply(response);
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    main->openScreen(response, main->m_GameGuildRanking, guildOpening(),
+                     [](CGameGuildRanking* ranking, const tinyxml2::XMLElement* root) {
+                         ranking->setRanking(root);
+                         ranking->setRowCount(root);
+                         ranking->setListHeight(CGameGuildRanking::getContentHeight(ranking->m_GuildCount));
+                         ranking->setGameContents();
+                         const float top = ranking->m_ListContainer
+                                               ? static_cast<float>(static_cast<int>(
+                                                     ranking->m_ListContainer->getContentSize().height - 308))
+                                               : 0;
+                         const float end = ranking->setContentsGuilds(root, top);
+                         if (ranking->m_GuildCount < 1) {
+                             ranking->setEmptyText(end, 20);
+                         }
+                         return false;
+                     });
 }

@@ -405,6 +405,9 @@ public:
     // 1 join list, 2 ranking).
     void RequestGuildSearchDetail(int search_gidx, int from_idx);
     void CallbackGuildSearchDetail(CHttpClient* client, CHttpResponse* response);
+    // mode 2: the player asks to join that clan.
+    void RequestGuildSearchDetailJoin(int search_gidx, int from_idx);
+    void CallbackGuildSearchDetailJoin(CHttpClient* client, CHttpResponse* response);
     // The other clan tabs: creation (toptab 5), my clan (toptab 1), the
     // ranking (toptab 2).
     void RequestGuildCreate();
@@ -435,6 +438,10 @@ public:
     bool m_isQuestResume = false;
     int32_t m_QuestArea = 0;
     char m_PendingNickname[50] = {};
+    // The clan list (0 search, 1 join list, 2 ranking) the last clan page
+    // request came from: its reply and the join's read that list, whatever
+    // the server says.
+    int32_t m_GuildSearchFrom = 0;
     // The gate server's port. Fixed for the game; tests that run their own
     // gate on an ephemeral port set it (the one seam for that).
     int32_t m_GatePort = kGatePort;

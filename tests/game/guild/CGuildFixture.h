@@ -179,6 +179,11 @@ protected:
         return widget && widget->isVisible();
     }
 
+    CTouchGroup* window(int tag) const
+    {
+        return m_Main ? dynamic_cast<CTouchGroup*>(m_Main->getChildByTag(tag)) : nullptr;
+    }
+
     std::string lastMessage() const
     {
         const int count = m_Main->getOneTimeMessageCount();
