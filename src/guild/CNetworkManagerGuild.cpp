@@ -4,6 +4,7 @@
 #include "net/CNetworkManager.h"
 
 #include "guild/CGameGuildChat.h"
+#include "guild/CGameGuildCreate.h"
 #include "guild/CGameGuildJoin.h"
 #include "guild/CGameGuildRanking.h"
 #include "guild/CGameGuildSearch.h"
@@ -368,8 +369,51 @@ void CNetworkManager::RequestGuildCreate()
 
 void CNetworkManager::CallbackGuildCreate(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    // Clan creation (CGameGuildCreate) is built here.
-    finishScreenReply(response);
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    main->openScreen(response, main->m_GameGuildCreate, guildOpening(),
+                     [](CGameGuildCreate* form, const tinyxml2::XMLElement* /*root*/) {
+                         form->setListHeight();
+                         form->setGameContents();
+                         return false;
+                     });
+}
+
+void CNetworkManager::RequestGuildCreateResult(int request_point, int recruit_type, int guild_icon, const char* name,
+                                               const char* comment)
+{
+    const CEncodedText encodedName(name);
+    const CEncodedText encodedComment(comment);
+    sendScreenRequest(kGuildPath,
+                      makeQuery("toptab=5&mode=1&request_point=%d&recruit_type=%d&guild_icon=%d&guild_name=%s"
+                                "&guild_comment=%s",
+                                request_point, recruit_type, guild_icon, encodedName.get(), encodedComment.get()),
+                      &CNetworkManager::CallbackGuildCreateResult);
+}
+
+void CNetworkManager::CallbackGuildCreateResult(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    CReply reply = getReply(response);
+    if (!reply) {
+        return;
+    }
+    const tinyxml2::XMLElement* founded = reply.child("guild_information");
+    if (founded && main->m_UserInfo) {
+        main->m_UserInfo->guild_idx = CReplyReader::intAttribute(founded, "gidx");
+        main->m_UserInfo->gold =
+            CGameGuildCreate::getGoldAfter(main->m_UserInfo->gold, CUtility::atoll(CReplyReader::textAttribute(founded, "gold")));
+        main->updateFrameUserInfo();
+    }
+    reply = CReply();
+    main->setLoading(false);
+    RequestGuildChat();
+    setNavigatorTab(main);
 }
 
 void CNetworkManager::RequestGuildMyGuild()

@@ -412,6 +412,11 @@ public:
     // ranking (toptab 2).
     void RequestGuildCreate();
     void CallbackGuildCreate(CHttpClient* client, CHttpResponse* response);
+    // mode 1: the clan founded (name and description URL-encoded); the
+    // reply takes the price from the player's gold and opens its chat.
+    void RequestGuildCreateResult(int request_point, int recruit_type, int guild_icon, const char* name,
+                                  const char* comment);
+    void CallbackGuildCreateResult(CHttpClient* client, CHttpResponse* response);
     void RequestGuildMyGuild();
     void CallbackGuildMyGuild(CHttpClient* client, CHttpResponse* response);
     void RequestGuildRanking();
