@@ -88,14 +88,16 @@ void CGuildMember::setRow(CTouchGroup* row, const CGameScreen* screen, int place
     setDelegate(row, "cha_mekk", delegate_midx);
 }
 
-void CGuildMember::setCard(CTouchGroup* window, const CGameScreen* screen, int place) const
+void CGuildMember::setCard(CTouchGroup* window, const CGameScreen* screen, int place, const CGuildCardTexts& texts) const
 {
     if (!window || !screen) {
         return;
     }
-    CWidgetSetter::setText(window, "meb_info1", screen->getUiText(42));
-    CWidgetSetter::setText(window, "meb_info2", screen->getUiText(42));
-    CWidgetSetter::setText(window, "conf_txt", screen->getUiText(49));
+    CWidgetSetter::setText(window, "meb_info1", screen->getUiText(texts.m_Title));
+    CWidgetSetter::setText(window, "meb_info2", screen->getUiText(texts.m_Title));
+    if (texts.m_Button >= 0) {
+        CWidgetSetter::setText(window, "conf_txt", screen->getUiText(texts.m_Button));
+    }
     CWidgetSetter::setText(window, "name_txt", user_name);
     CWidgetSetter::setText(window, "lv_num", std::to_string(user_level));
     CWidgetSetter::setText(window, "trop_num", CUtility::getCommaNumber(user_honor));
@@ -104,7 +106,7 @@ void CGuildMember::setCard(CTouchGroup* window, const CGameScreen* screen, int p
         CWidgetSetter::setImage(window, "lv_icon", "localization/portuguese/level_2.png");
     }
     if (place >= 1) {
-        const char* format = screen->getUiText(47);
+        const char* format = screen->getUiText(texts.m_Place);
         CWidgetSetter::setText(window, "ranking_num",
                                CGuildText::isTemplateOf(format, "d") ? CUtility::makeServerText(format, place)
                                                                      : std::string(format));
@@ -114,12 +116,12 @@ void CGuildMember::setCard(CTouchGroup* window, const CGameScreen* screen, int p
         CWidgetSetter::setVisible(window, "lv_bg02_0_0", false);
         CWidgetSetter::setVisible(window, "lv_bg01_2_0", false);
     }
-    CWidgetSetter::setText(window, "grd_txt", screen->getUiText(43));
-    CWidgetSetter::setText(window, "joinday_txt", screen->getUiText(44));
-    CWidgetSetter::setText(window, "mongive_txt", screen->getUiText(45));
-    CWidgetSetter::setText(window, "monget_txt", screen->getUiText(46));
+    CWidgetSetter::setText(window, "grd_txt", screen->getUiText(texts.m_Captions));
+    CWidgetSetter::setText(window, "joinday_txt", screen->getUiText(texts.m_Captions + 1));
+    CWidgetSetter::setText(window, "mongive_txt", screen->getUiText(texts.m_Captions + 2));
+    CWidgetSetter::setText(window, "monget_txt", screen->getUiText(texts.m_Captions + 3));
     CWidgetSetter::setText(window, "grd_num", getGradeText(screen, guild_grade));
-    const char* days = screen->getUiText(48);
+    const char* days = screen->getUiText(texts.m_Days);
     const std::string count = CUtility::getCommaNumber(time / 86400);
     CWidgetSetter::setText(window, "joinday_num",
                            CGuildText::isTemplateOf(days, "s") ? CUtility::makeServerText(days, count)

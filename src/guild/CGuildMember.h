@@ -13,6 +13,16 @@ class XMLElement;
 class CGameScreen;
 class CTouchGroup;
 
+// The screen texts a member card reads: its title, the first of its four
+// captions, the place and day templates, and its button (-1: none).
+struct CGuildCardTexts {
+    int m_Title = 42;
+    int m_Captions = 43;
+    int m_Place = 47;
+    int m_Days = 48;
+    int m_Button = 49;
+};
+
 class CGuildMember {
 public:
     static constexpr const char* kRowLayout = "uieditor/clanUi_member_table_1.json";
@@ -28,9 +38,9 @@ public:
     std::string getNameLevel() const;
     // A member row: place `place` (1 up), the screen's texts 35, 36, 38, 39.
     void setRow(CTouchGroup* row, const CGameScreen* screen, int place) const;
-    // The member card: texts 42..49 of the screen; `place` below 1 hides
-    // "ranking_num" (the chat's card).
-    void setCard(CTouchGroup* window, const CGameScreen* screen, int place) const;
+    // The member card; `place` below 1 hides "ranking_num" (the chat's card).
+    void setCard(CTouchGroup* window, const CGameScreen* screen, int place,
+                 const CGuildCardTexts& texts = CGuildCardTexts()) const;
     // The clan grade's name, screen text 38 - grade, for grades 1..3 only.
     static const char* getGradeText(const CGameScreen* screen, int grade);
     // The representative monster's icon and stars on `group`.

@@ -6,6 +6,7 @@
 #include "guild/CGameGuildChat.h"
 #include "guild/CGameGuildCreate.h"
 #include "guild/CGameGuildJoin.h"
+#include "guild/CGameGuildMyGuild.h"
 #include "guild/CGameGuildRanking.h"
 #include "guild/CGameGuildSearch.h"
 #include "guild/CGameGuildSearchDetail.h"
@@ -423,8 +424,122 @@ void CNetworkManager::RequestGuildMyGuild()
 
 void CNetworkManager::CallbackGuildMyGuild(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    // The player's clan (CGameGuildMyGuild) is built here.
-    finishScreenReply(response);
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    main->openScreen(response, main->m_GameGuildMyGuild, guildOpening(),
+                     [](CGameGuildMyGuild* clan, const tinyxml2::XMLElement* root) {
+                         clan->m_ApplicantCount = CGameGuildMyGuild::getCount(root, "newuser_count", "newuser");
+                         clan->m_MemberCount = CGameGuildMyGuild::getCount(root, "user_count", "user");
+                         clan->m_Applicant.assign(static_cast<size_t>(clan->m_ApplicantCount), CGuildMember());
+                         clan->m_Member.assign(static_cast<size_t>(clan->m_MemberCount), CGuildMember());
+                         clan->setListHeight(clan->m_MemberCount, clan->m_ApplicantCount);
+                         clan->setGameContents(CReplyReader::firstChild(root, "guild_information"));
+                         clan->setContentsList(root);
+                         return false;
+                     });
+}
+
+// The one-time message a membership reply may carry, then the next screen.
+void CNetworkManager::finishGuildMembership(CHttpResponse* response, bool left)
+{
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    CReply reply = getReply(response);
+    if (!reply) {
+        return;
+    }
+    if (const tinyxml2::XMLElement* message = reply.child("message")) {
+        const char* text = CReplyReader::textAttribute(message, "msg");
+        if (*text) {
+            main->setOneTimeMessage(text);
+        }
+    }
+    reply = CReply();
+    main->setLoading(false);
+    if (left) {
+        if (main->m_UserInfo) {
+            main->m_UserInfo->guild_idx = 0;
+        }
+        RequestGuildJoin();
+    } else {
+        RequestGuildMyGuild();
+    }
+    setNavigatorTab(main);
+}
+
+void CNetworkManager::RequestGuildMyGuildLeave()
+{
+    sendScreenRequest(kGuildPath, makeQuery("toptab=1&mode=1"), &CNetworkManager::CallbackGuildMyGuildLeave);
+}
+
+void CNetworkManager::CallbackGuildMyGuildLeave(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    finishGuildMembership(response, true);
+}
+
+void CNetworkManager::RequestGuildMyGuildSettingSave(int request_point, int recruit_type, int guild_icon,
+                                                     const char* guild_name, const char* guild_comment)
+{
+    const CEncodedText name(guild_name);
+    const CEncodedText comment(guild_comment);
+    sendScreenRequest(kGuildPath,
+                      makeQuery("toptab=1&mode=3&request_point=%d&recruit_type=%d&guild_icon=%d&guild_name=%s"
+                                "&guild_comment=%s",
+                                request_point, recruit_type, guild_icon, name.get(), comment.get()),
+                      &CNetworkManager::CallbackGuildMyGuildSettingSave);
+}
+
+void CNetworkManager::CallbackGuildMyGuildSettingSave(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    CReply reply = getReply(response);
+    if (!reply) {
+        return;
+    }
+    reply = CReply();
+    main->setLoading(false);
+    RequestGuildMyGuild();
+    setNavigatorTab(main);
+}
+
+void CNetworkManager::RequestGuildMyGuildNewUserConfirm(int tid, int cflg)
+{
+    sendScreenRequest(kGuildPath, makeQuery("toptab=1&mode=4&tid=%d&cflg=%d", tid, cflg),
+                      &CNetworkManager::CallbackGuildMyGuildNewUserConfirm);
+}
+
+void CNetworkManager::CallbackGuildMyGuildNewUserConfirm(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    finishGuildMembership(response, false);
+}
+
+void CNetworkManager::RequestGuildMyGuildKickOut(int tid)
+{
+    sendScreenRequest(kGuildPath, makeQuery("toptab=1&mode=5&tid=%d", tid),
+                      &CNetworkManager::CallbackGuildMyGuildKickOut);
+}
+
+void CNetworkManager::CallbackGuildMyGuildKickOut(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    finishGuildMembership(response, false);
+}
+
+void CNetworkManager::RequestGuildMyGuildSetGrade(int tid, int cflg)
+{
+    sendScreenRequest(kGuildPath, makeQuery("toptab=1&mode=6&tid=%d&cflg=%d", tid, cflg),
+                      &CNetworkManager::CallbackGuildMyGuildSetGrade);
+}
+
+void CNetworkManager::CallbackGuildMyGuildSetGrade(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    finishGuildMembership(response, false);
 }
 
 void CNetworkManager::RequestGuildRanking()

@@ -419,6 +419,21 @@ public:
     void CallbackGuildCreateResult(CHttpClient* client, CHttpResponse* response);
     void RequestGuildMyGuild();
     void CallbackGuildMyGuild(CHttpClient* client, CHttpResponse* response);
+    // toptab 1: leaving the clan (mode 1; the join list follows), the
+    // settings saved (mode 3), an applicant answered (mode 4), a member
+    // expelled (mode 5), promoted or demoted (mode 6); each other reply
+    // rebuilds the player's clan.
+    void RequestGuildMyGuildLeave();
+    void CallbackGuildMyGuildLeave(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildMyGuildSettingSave(int request_point, int recruit_type, int guild_icon, const char* guild_name,
+                                        const char* guild_comment);
+    void CallbackGuildMyGuildSettingSave(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildMyGuildNewUserConfirm(int tid, int cflg);
+    void CallbackGuildMyGuildNewUserConfirm(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildMyGuildKickOut(int tid);
+    void CallbackGuildMyGuildKickOut(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildMyGuildSetGrade(int tid, int cflg);
+    void CallbackGuildMyGuildSetGrade(CHttpClient* client, CHttpResponse* response);
     void RequestGuildRanking();
     void CallbackGuildRanking(CHttpClient* client, CHttpResponse* response);
 
@@ -500,6 +515,9 @@ private:
     // of "lang=%d&uid=%d&mode=%d" followed by `rest`.
     void sendMissionRequest(int mode, const std::string& rest,
                             void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*));
+    // A clan membership reply: its one-time message, then the player's clan
+    // again (or, after leaving, the join list).
+    void finishGuildMembership(CHttpResponse* response, bool left);
     // A save reply of `track` (a CTutorial track).
     void handleMissionSave(CHttpResponse* response, int track);
 
