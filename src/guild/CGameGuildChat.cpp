@@ -107,6 +107,7 @@ bool CGameGuildChat::init()
 void CGameGuildChat::onExit()
 {
     unschedule(&CGameGuildChat::callbackChatTimer);
+    unschedule(&CGameGuildChat::callbackSupportOpacity);
     if (CGameMain* main = CGameMain::getInstance()) {
         main->m_isGuildChatOpen = false;
     }
@@ -542,7 +543,7 @@ void CGameGuildChat::touchEvent(CRef* sender, CTouchEventType type)
         }
     } else if (name == "cha_kk") {
         CGameSound::playEFF(CPopupWindow::kButtonSound, false);
-        // The member card opens here.
+        setWindowUserInfo();
     }
 }
 

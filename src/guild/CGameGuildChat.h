@@ -18,8 +18,18 @@ namespace tinyxml2 {
 class XMLElement;
 }
 class CGameMain;
+class CGuildMember;
 class CInputLabelTTF;
+class CScrollView;
 class CTouchGroup;
+
+// One kind of the player's normal monsters offered for a support request.
+struct CGuildSupportSlot {
+    int32_t m_SupportKind = 0;
+    int32_t m_SupportGrade = 0;
+    int32_t m_SupportOwned = 0;
+    int32_t m_SupportChosen = 0;
+};
 
 // One entry as the list reply gives it (what its row and buttons use).
 struct CGuildChatEntry {
@@ -73,6 +83,16 @@ public:
     static constexpr const char* kRevengeLayout = "uieditor/clanUi_news_revenge.json";
     static constexpr const char* kSupportLayout = "uieditor/clanUi_news_support.json";
     static constexpr const char* kNoticeLayout = "uieditor/clanUi_news_kongzi.json";
+    static constexpr const char* kSupportWindowLayout = "uieditor/clanUi_ww_mon_support.json";
+    static constexpr const char* kSupportSlotLayout = "uieditor/clanUi_ww_mon_support_monster.json";
+    static constexpr float kSupportHeight = 851;
+    // One slot per monster kind at most; five kinds per send.
+    static constexpr int kSupportSlots = 264;
+    static constexpr int kSupportPairs = 5;
+    static constexpr int kSupportPerRow = 7;
+    static constexpr int kSupportScrollTag = 10;
+    static constexpr int kSupportSlotTagBase = 10000;
+    static constexpr int kSupportShadeTag = 1000000;
 
     static CGameGuildChat* create();
     CGameGuildChat();
@@ -95,6 +115,31 @@ public:
     // The chat input: trimmed, tags removed, checked, sent.
     void touchWrite();
     void callbackChatTimer(float dt);
+
+    // ---- the member card and the support popup (CGameGuildChatPopups.cpp) ----
+
+    // The poster of entry `id` as a member card shows one.
+    CGuildMember getPoster(int id) const;
+    void setWindowUserInfo();
+    void touchUserInfo(CRef* sender, CTouchEventType type);
+    void setCloseUserInfo();
+    void cbCloseUserInfo(CNode* node, void* data);
+    // The support list reply: the slots, then the popup or a refusal.
+    void setSupportList(const tinyxml2::XMLElement* root);
+    void setWindowSupportMonster();
+    // The counts, the locks and "supp_num" after a pick.
+    void setDataWindowSupportMonster();
+    void touchSupportMonster(CRef* sender, CTouchEventType type);
+    void setCloseSupportMonster();
+    void cbCloseSupportMonster(CNode* node, void* data);
+    // Each frame the popup is up its slots fade with its panel.
+    void callbackSupportOpacity(float dt);
+    // The picks of the slots in order, at most five pairs (kind, count).
+    int getSupportPairs(int32_t kinds[kSupportPairs], int32_t counts[kSupportPairs]) const;
+    int getSupportChosenTotal() const;
+    bool isSupportSlotLocked(int slot) const;
+    CTouchGroup* getSupportSlot(int slot) const;
+    CScrollView* getSupportBox() const;
 
     // The slots the reply announces, bounded by the entries it holds.
     static int getChatCount(const tinyxml2::XMLElement* root);
@@ -131,4 +176,14 @@ public:
     int32_t m_SelectedIndex = 0;
     int32_t m_PollCounter = 0;
     std::vector<CGuildChatEntry> m_Chat;
+
+    int32_t m_SupportMonsterCount = 0;
+    int32_t m_SupportMonsterMax = 0;
+    int32_t m_SupportSentCount = 0;
+    std::vector<CGuildSupportSlot> m_Support;
+    bool m_isSupportConfirmed = false;
+    bool m_isSupportTouchCanceled = false;
+    bool m_isSupportTouchLocked = false;
+    CPoint m_SupportTouchPoint;
+    CPoint m_SupportTouchStart;
 };

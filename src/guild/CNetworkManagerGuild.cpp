@@ -208,8 +208,51 @@ void CNetworkManager::RequestGuildSupportMonster(int64_t cidx)
 
 void CNetworkManager::CallbackGuildSupportMonster(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    // The support-monster popup opens here.
-    finishScreenReply(response);
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    CReply reply = getReply(response);
+    if (!reply) {
+        return;
+    }
+    main->setLoading(false);
+    // The chat is never rebuilt while this request is out, so the entry
+    // pressed is still the one at m_SelectedIndex.
+    if (CGameGuildChat* chat = main->m_GameGuildChat) {
+        chat->setSupportList(reply.root());
+    }
+    setNavigatorTab(main);
+}
+
+void CNetworkManager::RequestGuildSupportMonsterSend(int tid, int64_t cidx, int smm0, int smm1, int smm2, int smm3,
+                                                     int smm4, int smc0, int smc1, int smc2, int smc3, int smc4)
+{
+    sendScreenRequest(kGuildPath,
+                      makeQuery("toptab=0&mode=3&tid=%d&cidx=%lld&smm0=%d&smm1=%d&smm2=%d&smm3=%d&smm4=%d"
+                                "&smc0=%d&smc1=%d&smc2=%d&smc3=%d&smc4=%d",
+                                tid, static_cast<long long>(cidx), smm0, smm1, smm2, smm3, smm4, smc0, smc1, smc2,
+                                smc3, smc4),
+                      &CNetworkManager::CallbackGuildSupportMonsterSend);
+}
+
+void CNetworkManager::CallbackGuildSupportMonsterSend(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    CReply reply = getReply(response);
+    if (!reply) {
+        return;
+    }
+    reply = CReply();
+    main->setLoading(false);
+    if (CGameGuildChat* chat = main->m_GameGuildChat) {
+        main->setOneTimeMessage(chat->getUiText(145));
+    }
+    RequestGuildChatRefresh();
+    setNavigatorTab(main);
 }
 
 // ---- Join list and search ----------------------------------------------------------

@@ -395,6 +395,11 @@ public:
     // toptab 0 mode 2: the support monsters a chat entry `cidx` can be sent.
     void RequestGuildSupportMonster(int64_t cidx);
     void CallbackGuildSupportMonster(CHttpClient* client, CHttpResponse* response);
+    // mode 3: monsters sent to member `tid` for entry `cidx`, up to five
+    // kinds `smm` with their counts `smc` (0 for an unused pair).
+    void RequestGuildSupportMonsterSend(int tid, int64_t cidx, int smm0, int smm1, int smm2, int smm3, int smm4,
+                                        int smc0, int smc1, int smc2, int smc3, int smc4);
+    void CallbackGuildSupportMonsterSend(CHttpClient* client, CHttpResponse* response);
     // toptab 4: the clans recommended to a player without one; toptab 3
     // mode 0: the clans matching `keyword` (null: none, URL-encoded).
     void RequestGuildJoin();
