@@ -26,11 +26,7 @@ class CUserInfo;
 // object; never put on the stage.
 //
 // Request operations are named Request plus the action, their reply handlers
-// Callback plus the action; they are defined by area: CNetworkManager.cpp
-// (envelope and reply check), CNetworkManagerLogin.cpp, CNetworkManagerStatus.cpp,
-// CNetworkManagerNotice.cpp (the title's notices) and
-// CNetworkManagerServices.cpp (the requests the shell sends to the later
-// screens' scripts).
+// Callback plus the action.
 class CNetworkManager : public CNode {
 public:
     // Error-box code of every transport or decoding failure (its OK logs in
@@ -340,9 +336,35 @@ public:
 
     // ---- Requests of the later screens (CNetworkManagerServices.cpp) ---
 
-    // Monsters and auction.
+    // ---- Monsters (monsters/CNetworkManagerMonster.cpp) ------------------
+
+    // "/monster_dev.php", each with the loading layer on and the activity
+    // stamp. toptab 0 mode 0: the normal monsters of a grade; the reply
+    // builds CGameMonsterNormal.
     void RequestMonsterNormalGetList(int grade);
     void CallbackMonsterNormalGetList(CHttpClient* client, CHttpResponse* response);
+    // toptab 0 mode 1: buy (`mcnt` > 0) or sell (< 0) of kind `midx`; the
+    // signed count is kept on the normal screen for its reply.
+    void RequestMonsterNormalTransaction(int midx, int mcnt);
+    void CallbackMonsterNormalTransaction(CHttpClient* client, CHttpResponse* response);
+    // toptab 1 mode 0: the unique monsters in order `sort` (0 attack, 1
+    // defence, 2 grade); `keepScroll` keeps the shown list's offset.
+    void RequestMonsterUniqueGetList(int sort, bool keepScroll);
+    void CallbackMonsterUniqueGetList(CHttpClient* client, CHttpResponse* response);
+    // toptab 1 mode 1: the sale of unique monster `midx` (its idx's low 32
+    // bits); mode 2: that monster made the leader.
+    void RequestMonsterUniqueSelling(int midx);
+    void CallbackMonsterUniqueSelling(CHttpClient* client, CHttpResponse* response);
+    void RequestMonsterUniqueSetDelegate(int umidx);
+    void CallbackMonsterUniqueSetDelegate(CHttpClient* client, CHttpResponse* response);
+    // toptab 4 mode 0: the clan's monster pool; mode 1: a request message
+    // to the clan (sent URL-encoded).
+    void RequestMonsterGuildGetList();
+    void CallbackMonsterGuildGetList(CHttpClient* client, CHttpResponse* response);
+    void RequestMonsterGuildRequestMonster(const char* chatMessage);
+    void CallbackMonsterGuildRequestMonster(CHttpClient* client, CHttpResponse* response);
+
+    // Combination, reinforcement and auction.
     void RequestMonsterCombinationList(bool keepScroll);
     void CallbackMonsterCombinationList(CHttpClient* client, CHttpResponse* response);
     void RequestMonsterReinforcementList(bool keepScroll);
@@ -350,6 +372,8 @@ public:
     void RequestAuctionSearch(int sg2, int sg3, int sg4, int sg5, int sg6, int sg7, int sa1, int sa2, int sa3,
                               int sa4, int sa5, int page, int sort);
     void CallbackAuctionSearch(CHttpClient* client, CHttpResponse* response);
+    void RequestAuctionSelling();
+    void CallbackAuctionSelling(CHttpClient* client, CHttpResponse* response);
 
     // Shops, bank, buildings, own information.
     void RequestShopItem(int page, bool refresh, int focus);
@@ -358,12 +382,6 @@ public:
     void CallbackShopGem(CHttpClient* client, CHttpResponse* response);
     void RequestShopGemBuy(int itemdbidx, const char* signedData, const char* signature);
     void CallbackShopGemBuy(CHttpClient* client, CHttpResponse* response);
-    void RequestBank();
-    void CallbackBank(CHttpClient* client, CHttpResponse* response);
-    void RequestBuildingList(int type);
-    void CallbackBuildingList(CHttpClient* client, CHttpResponse* response);
-    void RequestMyInformation(int toptab, bool keepScroll);
-    void CallbackMyInformation(CHttpClient* client, CHttpResponse* response);
 
     // Guild, rankings, mailbox, settings.
     void RequestNewsList(int tab, int page);
@@ -442,6 +460,42 @@ public:
     void RequestGuildRanking();
     void CallbackGuildRanking(CHttpClient* client, CHttpResponse* response);
 
+    // ---- Own information (profile/CNetworkManagerMyInformation.cpp) -----
+
+    // "/userinfo.php": the screen's tab (keepScroll: the new screen keeps
+    // the shown one's offset), the stat points added, one item sold back,
+    // an achievement's reward collected.
+    void RequestMyInformation(int toptab, bool keepScroll);
+    void CallbackMyInformation(CHttpClient* client, CHttpResponse* response);
+    void RequestMyInformationSetStatPoint(int sh, int se, int sp, int sa, int sd);
+    void CallbackMyInformationSetStatPoint(CHttpClient* client, CHttpResponse* response);
+    void RequestMyInformationItemSale(int iidx, int icnt);
+    void CallbackMyInformationItemSale(CHttpClient* client, CHttpResponse* response);
+    void RequestMyInformationIAchievementGetReward(int aidx);
+    void CallbackMyInformationAchievementGetReward(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Bank (bank/CNetworkManagerBank.cpp) ---------------------------
+
+    // "/bank.php": the screen, a deposit (the fee comes on top) and a
+    // withdrawal of `gold`; both changes reload the screen.
+    void RequestBank();
+    void CallbackBank(CHttpClient* client, CHttpResponse* response);
+    void RequestBankSave(long long gold);
+    void CallbackBankSave(CHttpClient* client, CHttpResponse* response);
+    void RequestBankDebit(long long gold);
+    void CallbackBankDebit(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Buildings (building/CNetworkManagerBuilding.cpp) ----------------
+
+    // "/building.php": a tab's list (1 or 3), the purchase and the sale of
+    // `bcnt` buildings of kind `bidx`.
+    void RequestBuildingList(int type);
+    void CallbackBuildingList(CHttpClient* client, CHttpResponse* response);
+    void RequestBuildingBuy(int bidx, int bcnt);
+    void CallbackBuildingBuy(CHttpClient* client, CHttpResponse* response);
+    void RequestBuildingSale(int bidx, int bcnt);
+    void CallbackBuildingSale(CHttpClient* client, CHttpResponse* response);
+
     // ---- State ----------------------------------------------------------
 
     int32_t m_Stats = -1;
@@ -514,8 +568,6 @@ private:
         sendScreenRequest(path, query.c_str(), handler);
     }
 
-    // The loading scene's callbackLogin / callbackUserAbilityValue (the
-    // record goes to the scene, or is freed when there is none).
     // The tutorial's requests: the loading layer on, then the stamped send
     // of "lang=%d&uid=%d&mode=%d" followed by `rest`.
     void sendMissionRequest(int mode, const std::string& rest,
@@ -523,9 +575,18 @@ private:
     // A clan membership reply: its one-time message, then the player's clan
     // again (or, after leaving, the join list).
     void finishGuildMembership(CHttpResponse* response, bool left);
+    // A purchase's or a sale's reply up to the tutorial: the gold, the row
+    // and header, the message; false when the reply was refused.
+    bool handleBuildingTrade(CHttpResponse* response, bool bought);
+    // A deposit's or a withdrawal's reply: the bank's message `messageText`,
+    // then the screen again.
+    void handleBankChange(CHttpResponse* response, int messageText);
     // A save reply of `track` (a CTutorial track).
     void handleMissionSave(CHttpResponse* response, int track);
 
+    // Hands a login or status reply to the loading scene's callbackLogin /
+    // callbackUserAbilityValue: the record goes to the scene, or is freed
+    // when there is none.
     void handOverToLoading(ELoadingStep step, bool failed, CUserInfo* userInfo);
     // The tags of the requests sent for the current loading and title
     // scenes, and whether a reply answers the one sent for the current one.

@@ -100,8 +100,8 @@ void CNetworkManager::CallbackNewsCheckNew(CHttpClient* /*client*/, CHttpRespons
     const tinyxml2::XMLElement* root = reply.root();
     CGameApp* app = CGameApp::getInstance();
     CGameMain* main = app && app->m_GameScene == CGameApp::kSceneMain ? CGameMain::getInstance() : nullptr;
-    CFrameUserInfo* bar = main ? dynamic_cast<CFrameUserInfo*>(main->m_FrameUserInfo) : nullptr;
-    CGameMainBackground* town = main ? dynamic_cast<CGameMainBackground*>(main->m_GameMainBackground) : nullptr;
+    CFrameUserInfo* bar = main ? main->m_FrameUserInfo : nullptr;
+    CGameMainBackground* town = main ? main->m_GameMainBackground : nullptr;
 
     const int newsCount = readCount(root, "news_count");
     const int achievementCount = readCount(root, "achievement_count");
