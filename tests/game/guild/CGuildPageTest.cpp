@@ -135,6 +135,22 @@ TEST_F(CGuildPageTest, ThePageShowsTheClanOfTheListItCameFromAndItsMembers)
     EXPECT_TRUE(m_Main->m_GameGuildJoin->getRow(0)->isTouchEnabled());
 }
 
+TEST_F(CGuildPageTest, TheBackButtonTakesThePageAwayFromInsideItsOwnHandler)
+{
+    CGameGuildSearchDetail* page = openPage(pageReply(1, {member(0, 3001, "Ash", 3)}));
+    ASSERT_NE(page, nullptr);
+    // The button's overlay host goes while the button's handler runs.
+    ASSERT_TRUE(tapIn(page->getPanel(), "button_back"));
+    EXPECT_EQ(m_Main->m_OverlayHost, nullptr);
+    EXPECT_EQ(m_Main->m_GameGuildSearchDetail, nullptr);
+    EXPECT_EQ(m_Main->getRunPosition(), CGameGuildJoin::kRunPosition);
+    EXPECT_TRUE(m_Main->m_GameGuildJoin->getRow(1)->isTouchEnabled());
+    // The list under it works again.
+    m_Driver.server().clearRequests();
+    ASSERT_TRUE(tapIn(m_Main->m_GameGuildJoin->getRow(1), "button_emp"));
+    EXPECT_EQ(guildQueries(), std::vector<std::string>{"lang=0&uid=1001&toptab=3&mode=1&search_gidx=12&from_idx=1"});
+}
+
 TEST_F(CGuildPageTest, HostileMembersAndRecruitTypesNameNothingOutsideTheirTables)
 {
     CGameGuildSearchDetail* page =
@@ -165,6 +181,7 @@ TEST_F(CGuildPageTest, TheJoinRequestAndEachOfItsAnswers)
         {"asked", CLoopbackReply::ok("<guild_information recruit_type=\"1\" gidx=\"12\"/>"), 0, "s41", true, false},
         {"refused", CLoopbackReply::error(0x1234, "Clan is full"), 0, "Clan is full", false, false},
         {"session gone", CLoopbackReply::error(0x8000, "Log in again"), 0, "", false, true},
+        {"no result code", CLoopbackReply::xml("<result/>"), 0, "", false, true},
     };
     for (const CCase& c : cases) {
         SCOPED_TRACE(c.m_Name);
