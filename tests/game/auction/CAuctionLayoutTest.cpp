@@ -225,7 +225,7 @@ std::vector<CLayoutCase> cases()
         all.push_back({header, 79, {{"expl_txt", E::Label}}});
     }
     all.push_back({"uieditor/bazaarUi_complete.json", 80, {{"expl_txt", E::Label}}});
-    all.push_back({"uieditor/bazaarUi_complete_baa.json", 51, {{"complete_txt", E::Label}}});
+    all.push_back({"uieditor/bazaarUi_complete_baa.json", 54, {{"complete_txt", E::Label}}});
     return all;
 }
 
