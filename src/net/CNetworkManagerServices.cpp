@@ -1,5 +1,5 @@
-// The requests the shell sends to the scripts of the later screens: monsters
-// and auction, shops, bank, buildings, own information, mailbox, settings,
+// The requests the shell sends to the scripts of the later screens: the
+// auction, shops, bank, buildings, own information, mailbox, settings,
 // rankings and guild (the mailbox poll is in CNetworkManagerNews.cpp). Each
 // screen's reply builds that screen when the screen exists; until then its
 // handler runs the reply check and hides the loading layer, so that the game
@@ -20,7 +20,6 @@
 
 namespace {
 
-const char* const kMonsterPath = "/monster_dev.php";
 const char* const kAuctionPath = "/auction.php";
 const char* const kShopPath = "/shop.php";
 const char* const kBuildingPath = "/building.php";
@@ -34,35 +33,7 @@ const int kGemCurrency = 1;
 
 } // namespace
 
-// ---- Monsters and auction ----------------------------------------------------
-
-void CNetworkManager::RequestMonsterCombinationList(bool keepScroll)
-{
-    m_isKeepScroll = keepScroll;
-    char query[96];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=0", currentLanguage(), m_Uid);
-    sendScreenRequest(kMonsterPath, query, &CNetworkManager::CallbackMonsterCombinationList);
-}
-
-void CNetworkManager::CallbackMonsterCombinationList(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The combination screen (CGameMonsterCombination) is built here.
-    finishScreenReply(response);
-}
-
-void CNetworkManager::RequestMonsterReinforcementList(bool keepScroll)
-{
-    m_isKeepScroll = keepScroll;
-    char query[96];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=0", currentLanguage(), m_Uid);
-    sendScreenRequest(kMonsterPath, query, &CNetworkManager::CallbackMonsterReinforcementList);
-}
-
-void CNetworkManager::CallbackMonsterReinforcementList(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The reinforcement screen (CGameMonsterReinforcement) is built here.
-    finishScreenReply(response);
-}
+// ---- Auction ----------------------------------------------------
 
 void CNetworkManager::RequestAuctionSearch(int sg2, int sg3, int sg4, int sg5, int sg6, int sg7, int sa1, int sa2,
                                            int sa3, int sa4, int sa5, int page, int sort)
