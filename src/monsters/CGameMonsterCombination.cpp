@@ -252,8 +252,14 @@ void CGameMonsterCombination::setGameContents()
 
 void CGameMonsterCombination::setEntries(std::vector<CEntry> entries)
 {
-    m_EntryCount = static_cast<int32_t>(entries.size());
-    m_Entries.assign(entries.size(), CEntry());
+    // One place per id the reply may use (collect keeps ids below the
+    // number of listed monsters, so this never exceeds the reply).
+    int places = 0;
+    for (const CEntry& entry : entries) {
+        places = std::max(places, entry.id + 1);
+    }
+    m_EntryCount = places;
+    m_Entries.assign(static_cast<size_t>(places), CEntry());
     for (CEntry& entry : m_Entries) {
         entry.id = -1;
     }

@@ -126,6 +126,17 @@ int rowId(CRef* sender, int base)
     return -1;
 }
 
+// The panel whose colour greys a whole row: "Panel_20", or the unique
+// monster cell's own panel.
+CWidget* rowPanel(CTouchGroup* row)
+{
+    if (!row) {
+        return nullptr;
+    }
+    CWidget* panel = row->getWidgetByName(CPopupWindow::kPanelName);
+    return panel ? panel : row->getWidgetByName("kk_cell");
+}
+
 } // namespace
 
 CGameMonsterReinforcement* CGameMonsterReinforcement::create()
@@ -344,13 +355,24 @@ void CGameMonsterReinforcement::setGameContents()
 
 void CGameMonsterReinforcement::setEntries(std::vector<CNormalEntry> normal, std::vector<CUniqueMonsterEntry> unique)
 {
-    m_NormalCount = static_cast<int32_t>(normal.size());
+    // One place per id the reply may use (the collectors keep ids below
+    // the number of listed monsters, so this never exceeds the reply).
+    int normalPlaces = 0;
+    for (const CNormalEntry& entry : normal) {
+        normalPlaces = std::max(normalPlaces, entry.id + 1);
+    }
+    int uniquePlaces = 0;
+    for (const CUniqueMonsterEntry& entry : unique) {
+        uniquePlaces = std::max(uniquePlaces, entry.id + 1);
+    }
+    m_NormalCount = normalPlaces;
+    // The capacity rule counts the unique monsters held.
     m_UniqueCount = static_cast<int32_t>(unique.size());
-    m_Normal.assign(normal.size(), CNormalEntry());
+    m_Normal.assign(static_cast<size_t>(normalPlaces), CNormalEntry());
     for (CNormalEntry& entry : m_Normal) {
         entry.id = -1;
     }
-    m_Unique.assign(unique.size(), CUniqueMonsterEntry());
+    m_Unique.assign(static_cast<size_t>(uniquePlaces), CUniqueMonsterEntry());
     for (CUniqueMonsterEntry& entry : m_Unique) {
         entry.id = -1;
     }
@@ -444,7 +466,7 @@ void CGameMonsterReinforcement::setMonsterUniqueEntry(int column, float y, const
     CTouchGroup* cell =
         entry.addCell(m_ListContainer, column, y, kUniqueCellOffset, this, &CGameMonsterReinforcement::touchEvent);
     if (cell) {
-        CUtility::setWidgetChildColorFlag(cell->getWidgetByName(CPopupWindow::kPanelName), true);
+        CUtility::setWidgetChildColorFlag(rowPanel(cell), true);
     }
 }
 
@@ -525,7 +547,7 @@ void CGameMonsterReinforcement::setEnabledMonsterList()
         if (!row) {
             return;
         }
-        if (CWidget* panel = row->getWidgetByName(CPopupWindow::kPanelName)) {
+        if (CWidget* panel = rowPanel(row)) {
             panel->setColor(enabled ? CColor3B{255, 255, 255} : CColor3B{102, 102, 102});
         }
         if (CWidget* button = row->getWidgetByName(icon)) {
