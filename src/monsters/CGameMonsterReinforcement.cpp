@@ -98,8 +98,11 @@ std::string range(int from, int to)
 void showOnButton(CTouchGroup* group, const char* name, const char* stars, const std::string& icon, int grade)
 {
     if (auto* button = group ? group->getWidgetByName<CButton>(name) : nullptr) {
-        button->loadTextureNormal(icon);
-        button->loadTexturePressed(icon);
+        // A kind the catalogue does not know shows no icon.
+        if (!icon.empty()) {
+            button->loadTextureNormal(icon);
+            button->loadTexturePressed(icon);
+        }
         CWidgetSetter::setLive(button, true);
     }
     CWidgetSetter::setStars(group, stars, 5, grade);

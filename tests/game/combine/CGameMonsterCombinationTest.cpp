@@ -4,6 +4,7 @@
 // result overlay and window, the go-to-shop question and the back key.
 #include "CCombineFixture.h"
 
+#include "kit/CMonsterAnimation.h"
 #include "main/CRunPosition.h"
 #include "platform/ui/CLayoutAnimationManager.h"
 
@@ -244,6 +245,29 @@ TEST_F(CCombinationTest, AFailedReplyLeavesThePriceWindowOpen)
     EXPECT_NE(window(257), nullptr);
     EXPECT_EQ(window(513), nullptr);
     EXPECT_EQ(record()->gold, 5000);
+}
+
+TEST_F(CCombinationTest, LongTextsAreCutAndAnUnknownKindShowsNoMonster)
+{
+    open({{0, 15, 2, 2}, {1, 16, 1, 2}});
+    m_App->m_Option.anitake = 0;
+    openPrice();
+    const std::string longName(100, 'n');
+    std::string reply = resultReply(1, longName);
+    reply.replace(reply.find("monster_new_idx=\"31\""), 21, "monster_new_idx=\"999\"");
+    m_Driver.server().setReply(kMonsterPath, "toptab=2&mode=1", CLoopbackReply::ok(reply));
+    ASSERT_TRUE(tapIn(window(257), "Button_mixnomal"));
+    m_Driver.settle();
+    m_Driver.stepSeconds(0.5);
+    EXPECT_EQ(std::string(m_Manager->m_CombinationResult.monster_new_name), std::string(63, 'n'));
+    CTouchGroup* result = window(513);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(labelIn(result, "rank_num"), "Rank 999");
+    CWidget* holder = result->getWidgetByName("info_mon_mix");
+    ASSERT_NE(holder, nullptr);
+    auto* monster = dynamic_cast<CMonsterAnimation*>(holder->getNodeByTag(10));
+    ASSERT_NE(monster, nullptr);
+    EXPECT_TRUE(monster->getChildren().empty());
 }
 
 } // namespace

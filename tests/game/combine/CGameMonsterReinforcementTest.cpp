@@ -225,3 +225,40 @@ TEST_F(CReinforcementTest, ResultTextsByShape)
 }
 
 } // namespace
+
+namespace {
+
+using namespace combinetest;
+
+TEST(CReinforcementReplyTest, ListHeightsAndCountsByReplyShape)
+{
+    struct CCase {
+        std::vector<CRow> rows;
+        std::vector<CUnique> uniques;
+        float height;
+        size_t normal;
+        size_t unique;
+    } cases[] = {
+        {{}, {}, 126, 0, 0},
+        {{{0, 10, 1, 2}}, {{0, 1, 5, 1}, {1, 2, 5, 2}}, 126, 0, 2},
+        {{{0, 10, 1, 3}, {1, 11, 1, 3}, {2, 12, 1, 3}, {3, 13, 1, 3}, {4, 14, 1, 3}, {5, 15, 1, 3}}, {}, 126 + 55 + 460,
+         6, 0},
+        {{{0, 10, 1, 3}}, {{0, 1, 5, 3}}, 126 + 55 + 230 + 230, 1, 1},
+        // Ids past the listed ones or used twice, grades outside the lists.
+        {{{5, 10, 1, 3}, {0, 11, 1, 8}}, {{3, 1, 5, 3}, {0, 2, 5, 9}, {0, 3, 5, 4}, {0, 4, 5, 4}}, 126 + 55 + 230, 0,
+         1},
+    };
+    for (const CCase& c : cases) {
+        tinyxml2::XMLDocument doc;
+        doc.Parse(("<result>" + reinforcementList(c.rows, c.uniques, 0, 0) + "</result>").c_str());
+        const auto normal = CGameMonsterReinforcement::collectNormal(doc.RootElement());
+        const auto unique = CGameMonsterReinforcement::collectUnique(doc.RootElement());
+        EXPECT_EQ(normal.size(), c.normal);
+        EXPECT_EQ(unique.size(), c.unique);
+        EXPECT_FLOAT_EQ(CGameMonsterReinforcement::getListHeight(normal, unique), c.height);
+    }
+    EXPECT_EQ(CGameMonsterReinforcement::getHoldingLimit(INT64_MAX), INT64_MAX);
+    EXPECT_EQ(CGameMonsterReinforcement::getHoldingLimit(1), 40);
+}
+
+} // namespace
