@@ -270,4 +270,26 @@ TEST_F(CCombinationTest, LongTextsAreCutAndAnUnknownKindShowsNoMonster)
     EXPECT_TRUE(monster->getChildren().empty());
 }
 
+TEST_F(CCombinationTest, KeepScrollStaysInPlaceButNeverPastTheNewTop)
+{
+    std::vector<CRow> rows;
+    for (int i = 0; i < 20; ++i) {
+        rows.push_back({i, 10 + i, 1, 2 + i % 6});
+    }
+    open(rows);
+    CScrollView* list = screen()->m_ListView;
+    const float top = list->getViewSize().height - list->getContentSize().height;
+    list->setContentOffset(CPoint(0, top + 300), false);
+    m_Manager->RequestMonsterCombinationList(true);
+    m_Driver.settle();
+    EXPECT_FLOAT_EQ(screen()->m_ListView->getContentOffset().y, top + 300);
+    // The list shrank to one row: its new top, not the old place.
+    screen()->m_ListView->setContentOffset(CPoint(0, top), false);
+    m_Driver.server().setReply(kMonsterPath, "toptab=2&mode=0", CLoopbackReply::ok(combinationList({{0, 15, 1, 2}})));
+    m_Manager->RequestMonsterCombinationList(true);
+    m_Driver.settle();
+    list = screen()->m_ListView;
+    EXPECT_FLOAT_EQ(list->getContentOffset().y, list->getViewSize().height - list->getContentSize().height);
+}
+
 } // namespace
