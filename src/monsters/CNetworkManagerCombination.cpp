@@ -81,13 +81,13 @@ void CNetworkManager::CallbackMonsterCombinationList(CHttpClient* /*client*/, CH
         screen->setEntries(std::move(entries));
         return false;
     };
-    if (!main->openScreen(response, main->m_GameMonsterCombination, opening, fill)) {
-        return;
-    }
-    if (CMonsterTabBar::isCombinationUnderWay(main->m_UserInfo)) {
-        RequestMissionSetSpeech(main->m_UserInfo->mission_combination_idx + kCombinationSpeechOffset);
-    }
-    RequestUserAbilityValueForGameWithoutMission();
+    opening.m_BeforeTab = [this, main] {
+        if (CMonsterTabBar::isCombinationUnderWay(main->m_UserInfo)) {
+            RequestMissionSetSpeech(main->m_UserInfo->mission_combination_idx + kCombinationSpeechOffset);
+        }
+        RequestUserAbilityValueForGameWithoutMission();
+    };
+    main->openScreen(response, main->m_GameMonsterCombination, opening, fill);
 }
 
 void CNetworkManager::RequestMonsterCombinationPrice(int midx1, int midx2, int mgrade)
@@ -220,14 +220,14 @@ void CNetworkManager::CallbackMonsterReinforcementList(CHttpClient* /*client*/, 
         screen->setEntries(std::move(normal), std::move(unique));
         return false;
     };
-    if (!main->openScreen(response, main->m_GameMonsterReinforcement, opening, fill)) {
-        return;
-    }
-    RequestUserAbilityValueForGameWithoutMission();
-    if (CUserInfo* info = main->m_UserInfo; info && info->mission_combination_idx > 3) {
-        info->mission_combination_step = 0;
-        RequestMissionSetSpeech(info->mission_combination_idx + kCombinationSpeechOffset);
-    }
+    opening.m_BeforeTab = [this, main] {
+        RequestUserAbilityValueForGameWithoutMission();
+        if (CUserInfo* info = main->m_UserInfo; info && info->mission_combination_idx > 3) {
+            info->mission_combination_step = 0;
+            RequestMissionSetSpeech(info->mission_combination_idx + kCombinationSpeechOffset);
+        }
+    };
+    main->openScreen(response, main->m_GameMonsterReinforcement, opening, fill);
 }
 
 void CNetworkManager::RequestMonsterReinforcementPrice(int midx1, int midx2, int umidx1, int umidx2, int itemcount)

@@ -1,6 +1,6 @@
 // The requests the shell sends to the scripts of the later screens: the
 // auction, bank, buildings, own information, mailbox, settings,
-// rankings and guild (the mailbox poll is in CNetworkManagerNews.cpp). Each
+// rankings (the mailbox poll is in CNetworkManagerNews.cpp). Each
 // screen's reply builds that screen when the screen exists; until then its
 // handler runs the reply check and hides the loading layer, so that the game
 // is never left locked behind it.
@@ -24,7 +24,6 @@ const char* const kAuctionPath = "/auction.php";
 const char* const kNewsPath = "/news.php";
 const char* const kSettingPath = "/setting.php";
 const char* const kRankingPath = "/ranking.php";
-const char* const kGuildPath = "/guild.php";
 
 } // namespace
 
@@ -98,18 +97,5 @@ void CNetworkManager::RequestRanking()
 void CNetworkManager::CallbackRanking(CHttpClient* /*client*/, CHttpResponse* response)
 {
     // The player ranking (CGameRanking) is built here.
-    finishScreenReply(response);
-}
-
-void CNetworkManager::RequestGuildGateway()
-{
-    char query[64];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=10&mode=0", currentLanguage(), m_Uid);
-    sendScreenRequest(kGuildPath, query, &CNetworkManager::CallbackGuildGateway);
-}
-
-void CNetworkManager::CallbackGuildGateway(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The clan join list or the clan chat (CGameGuildJoin, CGameGuildChat) is asked for here.
     finishScreenReply(response);
 }
