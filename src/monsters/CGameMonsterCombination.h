@@ -35,11 +35,6 @@ public:
     static constexpr const char* kGradeBarLayout = "uieditor/monsterUi_inch_grade_bar.json";
     static constexpr const char* kRowLayout = "uieditor/monsterUi_inch_table_nn.json";
     static constexpr const char* kBacking = "img/Common/dot_combination.png";
-    static constexpr const char* kOverlayLayout = "uieditor/monster_combination/NewProject_1.json";
-    static constexpr const char* kOverlayKey = "NewProject_1.json";
-    static constexpr int kOverlayTag = 4097;
-    static constexpr int kOverlayDimTag = 4096;
-    static constexpr float kOverlayHeight = 407;
     // The grades listed, the rows' geometry.
     static constexpr int kFirstGrade = 2;
     static constexpr int kLastGrade = 7;
