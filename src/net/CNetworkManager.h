@@ -341,6 +341,35 @@ public:
     void RequestBattleBossBattleLose(int bid);
     void CallbackBattleBossBattleLose(CHttpClient* client, CHttpResponse* response);
 
+    // ---- Combination and reinforcement (monsters/CNetworkManagerCombination.cpp)
+
+    // "/monster_dev.php", each with the loading layer on and the activity
+    // stamp. toptab 2: mode 0 the combination list (`keepScroll` keeps the
+    // shown list's offset), mode 2 the price of mixing kinds `midx1` and
+    // `midx2` of grade `mgrade`, mode 1 the mix itself (`cbt` 0 gold, 1
+    // gems; `midx` the kind the price named), kept in m_CombinationResult.
+    void RequestMonsterCombinationList(bool keepScroll);
+    void CallbackMonsterCombinationList(CHttpClient* client, CHttpResponse* response);
+    void RequestMonsterCombinationPrice(int midx1, int midx2, int mgrade);
+    void CallbackMonsterCombinationPrice(CHttpClient* client, CHttpResponse* response);
+    void RequestMonsterCombinationResult(int cbt, int midx1, int midx2, int mgrade, int midx);
+    void CallbackMonsterCombinationResult(CHttpClient* client, CHttpResponse* response);
+    // toptab 3: mode 0 the reinforcement list, mode 2 the price of the
+    // normal kinds `midx1`/`midx2` or unique monsters `umidx1`/`umidx2` (0
+    // for the other kind) with `itemcount` items, mode 1 the reinforcement,
+    // kept in m_ReinforcementResult and m_ReinforceGold.
+    void RequestMonsterReinforcementList(bool keepScroll);
+    void CallbackMonsterReinforcementList(CHttpClient* client, CHttpResponse* response);
+    void RequestMonsterReinforcementPrice(int midx1, int midx2, int umidx1, int umidx2, int itemcount);
+    void CallbackMonsterReinforcementPrice(CHttpClient* client, CHttpResponse* response);
+    void RequestMonsterReinforcementResult(int rit, int midx1, int midx2, int umidx1, int umidx2, int itemcount);
+    void CallbackMonsterReinforcementResult(CHttpClient* client, CHttpResponse* response);
+    // The kept results played again on the screen shown (the tutorial's
+    // saves), and reinforcement items added to that screen's owned count.
+    void replayCombinationResult();
+    void replayReinforcementResult();
+    void addReinforcementItems(int count);
+
     // ---- Requests of the later screens (CNetworkManagerServices.cpp) ---
 
     // ---- Monsters (monsters/CNetworkManagerMonster.cpp) ------------------
@@ -370,12 +399,6 @@ public:
     void CallbackMonsterGuildGetList(CHttpClient* client, CHttpResponse* response);
     void RequestMonsterGuildRequestMonster(const char* chatMessage);
     void CallbackMonsterGuildRequestMonster(CHttpClient* client, CHttpResponse* response);
-
-    // Combination and reinforcement.
-    void RequestMonsterCombinationList(bool keepScroll);
-    void CallbackMonsterCombinationList(CHttpClient* client, CHttpResponse* response);
-    void RequestMonsterReinforcementList(bool keepScroll);
-    void CallbackMonsterReinforcementList(CHttpClient* client, CHttpResponse* response);
 
     // ---- Auction (auction/CNetworkManagerAuction.cpp) -------------------
 

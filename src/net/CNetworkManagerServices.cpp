@@ -1,6 +1,6 @@
-// The requests the shell sends to the scripts of the later screens: monster
-// combination and reinforcement, bank, buildings, own information, mailbox,
-// settings, rankings (the mailbox poll is in CNetworkManagerNews.cpp). Each
+// The requests the shell sends to the scripts of the later screens: the
+// mailbox, settings and rankings (the mailbox poll is in
+// CNetworkManagerNews.cpp). Each
 // screen's reply builds that screen when the screen exists; until then its
 // handler runs the reply check and hides the loading layer, so that the game
 // is never left locked behind it.
@@ -20,46 +20,11 @@
 
 namespace {
 
-const char* const kMonsterPath = "/monster_dev.php";
 const char* const kNewsPath = "/news.php";
 const char* const kSettingPath = "/setting.php";
 const char* const kRankingPath = "/ranking.php";
 
 } // namespace
-
-// ---- Combination and reinforcement ---------------------------------------------
-
-void CNetworkManager::RequestMonsterCombinationList(bool keepScroll)
-{
-    m_isKeepScroll = keepScroll;
-    char query[96];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=0", currentLanguage(), m_Uid);
-    sendScreenRequest(kMonsterPath, query, &CNetworkManager::CallbackMonsterCombinationList);
-}
-
-void CNetworkManager::CallbackMonsterCombinationList(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The combination screen (CGameMonsterCombination) is built here.
-    finishScreenReply(response);
-}
-
-void CNetworkManager::RequestMonsterReinforcementList(bool keepScroll)
-{
-    m_isKeepScroll = keepScroll;
-    char query[96];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=3&mode=0", currentLanguage(), m_Uid);
-    sendScreenRequest(kMonsterPath, query, &CNetworkManager::CallbackMonsterReinforcementList);
-}
-
-void CNetworkManager::CallbackMonsterReinforcementList(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The reinforcement screen (CGameMonsterReinforcement) is built here.
-    finishScreenReply(response);
-}
-
-// ---- Bank, buildings, own information -----------------------------------
-
-// ---- Guild, rankings, mailbox, settings -------------------------------------------
 
 void CNetworkManager::RequestNewsList(int tab, int page)
 {
