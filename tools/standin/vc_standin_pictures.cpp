@@ -14,8 +14,11 @@
 //
 // Kinds, from the name and how the layouts use it:
 //   - number-font glyphs: the digit, comma or colon at the style's cell size;
-//   - "dot_" fills: a small square of the colour the name says;
-//   - backgrounds and frames: a quiet vertical gradient;
+//   - "dot_" fills: a small square of the colour the name says; glows and
+//     lights a soft radial light;
+//   - backgrounds and frames: a quiet vertical gradient (a frame's corner and
+//     side pieces one warm colour, so that they join);
+//   - titles and pop-up words ("t_shop", "Critical"): the word, outlined;
 //   - icons: a disc with two initials;
 //   - buttons and panels: a flat rounded shape in a colour derived from the
 //     name, with the name's readable part as a caption; a button's pressed
@@ -83,7 +86,7 @@ struct CUse {
     std::string family; // a button face's normal picture (its colour)
 };
 
-enum class EKind { DOT, BACKGROUND, ICON, BUTTON, PANEL };
+enum class EKind { DOT, GLOW, BACKGROUND, FRAME_PIECE, WORD, ICON, BUTTON, PANEL };
 
 std::string lower(std::string text)
 {
@@ -187,7 +190,7 @@ std::string captionOf(const std::string& name)
             break;
         }
     }
-    for (const char* suffix : {"_on", "_off", "_glow"}) {
+    for (const char* suffix : {"_on", "_off", "_glow", "_bg"}) {
         if (endsWith(base, suffix) && base.size() > std::string(suffix).size()) {
             base = base.substr(0, base.size() - std::string(suffix).size());
             break;
@@ -241,13 +244,28 @@ EKind kindOf(const std::string& name, const CUse& use)
     if (use.role != ERole::OTHER) {
         return EKind::BUTTON;
     }
+    if (contains(base, "glow") || contains(base, "_light")) {
+        return EKind::GLOW;
+    }
     if (use.width >= 560 && use.height >= 300) {
         return EKind::BACKGROUND;
     }
-    for (const char* word : {"background", "town_", "bg_loading", "fog", "frame_", "battle_field", "title_bg",
-                             "skill_cutin_bg"}) {
+    // The pieces a frame is put together from, sized by their own picture.
+    if (contains(base, "corner") || startsWith(base, "frame_line")) {
+        return EKind::FRAME_PIECE;
+    }
+    for (const char* word : {"town_", "bg_loading", "fog", "frame_background", "frame_title_background",
+                             "battle_field", "title_bg", "skill_cutin_bg"}) {
         if (contains(base, word)) {
             return EKind::BACKGROUND;
+        }
+    }
+    // Titles and the words a battle or a hunt pops up.
+    for (const char* prefix : {"t_", "battletitle", "success_", "fail_", "critical", "miss", "complete", "goodjob",
+                               "boss_win", "boss_fail", "battle_result_win", "battle_result_lose", "title_logo",
+                               "title_subtitle", "company_logo", "bra_battle_result"}) {
+        if (startsWith(base, prefix)) {
+            return EKind::WORD;
         }
     }
     for (const char* prefix : {"ic_", "icon", "gr_", "grade_", "star", "rank_", "medal", "warning", "jewel", "gold",
@@ -275,7 +293,10 @@ void defaultSize(EKind kind, int& width, int& height)
     case EKind::BACKGROUND: width = 640, height = 960; break;
     case EKind::ICON: width = height = 48; break;
     case EKind::BUTTON: width = 160, height = 56; break;
-    case EKind::PANEL: width = 240, height = 120; break;
+    case EKind::GLOW: width = height = 128; break;
+    case EKind::FRAME_PIECE: width = height = 24; break;
+    case EKind::WORD: width = 280, height = 72; break;
+    case EKind::PANEL: width = 96, height = 64; break;
     }
 }
 
@@ -311,9 +332,10 @@ void roundedBox(cairo_t* cr, double x, double y, double w, double h, double radi
     cairo_close_path(cr);
 }
 
-// Centred text, shrunk to fit `maxWidth`, light on dark or dark on light.
+// Text centred on (cx, cy), or starting at cx when `isLeft`, shrunk to fit
+// `maxWidth`, light on dark or dark on light.
 void caption(cairo_t* cr, const CFont& font, const std::string& text, double cx, double cy, double size,
-             double maxWidth, const CColour& under)
+             double maxWidth, const CColour& under, bool isLeft = false, double alpha = 1.0)
 {
     if (text.empty() || size < 4) {
         return;
@@ -326,14 +348,14 @@ void caption(cairo_t* cr, const CFont& font, const std::string& text, double cx,
         useFont(cr, font, size);
         cairo_text_extents(cr, text.c_str(), &extents);
     }
-    const double x = cx - extents.width / 2 - extents.x_bearing;
+    const double x = isLeft ? cx - extents.x_bearing : cx - extents.width / 2 - extents.x_bearing;
     const double y = cy - extents.height / 2 - extents.y_bearing;
     const bool isLight = 0.299 * under.r + 0.587 * under.g + 0.114 * under.b > 0.6;
     cairo_move_to(cr, x + 1, y + 1);
-    cairo_set_source_rgba(cr, isLight ? 1 : 0, isLight ? 1 : 0, isLight ? 1 : 0, 0.45);
+    cairo_set_source_rgba(cr, isLight ? 1 : 0, isLight ? 1 : 0, isLight ? 1 : 0, 0.45 * alpha);
     cairo_show_text(cr, text.c_str());
     cairo_move_to(cr, x, y);
-    cairo_set_source_rgb(cr, isLight ? 0.1 : 1, isLight ? 0.1 : 1, isLight ? 0.1 : 1);
+    cairo_set_source_rgba(cr, isLight ? 0.1 : 1, isLight ? 0.1 : 1, isLight ? 0.1 : 1, alpha);
     cairo_show_text(cr, text.c_str());
 }
 
@@ -383,11 +405,14 @@ void drawDot(cairo_t* cr, const std::string& name, int width, int height)
 
 void drawBackground(cairo_t* cr, const std::string& name, int width, int height)
 {
-    const CColour top = colourOf(name, 0.30, 0.42);
-    const CColour bottom = colourOf(name, 0.40, 0.22);
+    // Fog is laid over the town and faded in: a light veil, not a wall.
+    const bool isVeil = contains(baseOf(name), "fog");
+    const CColour top = isVeil ? CColour{0.85, 0.87, 0.90} : colourOf(name, 0.30, 0.42);
+    const CColour bottom = isVeil ? CColour{0.75, 0.77, 0.80} : colourOf(name, 0.40, 0.22);
+    const double alpha = isVeil ? 0.45 : 1.0;
     cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, height);
-    cairo_pattern_add_color_stop_rgb(gradient, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(gradient, 1, bottom.r, bottom.g, bottom.b);
+    cairo_pattern_add_color_stop_rgba(gradient, 0, top.r, top.g, top.b, alpha);
+    cairo_pattern_add_color_stop_rgba(gradient, 1, bottom.r, bottom.g, bottom.b, alpha);
     cairo_set_source(cr, gradient);
     cairo_paint(cr);
     cairo_pattern_destroy(gradient);
@@ -398,6 +423,61 @@ void drawBackground(cairo_t* cr, const std::string& name, int width, int height)
         cairo_set_line_width(cr, line);
         cairo_stroke(cr);
     }
+}
+
+// A soft light that fades out to its edges, drawn over other pictures.
+void drawGlow(cairo_t* cr, int width, int height)
+{
+    cairo_save(cr);
+    cairo_translate(cr, width / 2.0, height / 2.0);
+    cairo_scale(cr, width / 2.0, height / 2.0);
+    cairo_pattern_t* gradient = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(gradient, 0, 1, 0.97, 0.85, 0.55);
+    cairo_pattern_add_color_stop_rgba(gradient, 1, 1, 0.97, 0.85, 0);
+    cairo_set_source(cr, gradient);
+    cairo_paint(cr);
+    cairo_pattern_destroy(gradient);
+    cairo_restore(cr);
+}
+
+// One colour for every piece, so that a frame's corners and sides join.
+void drawFramePiece(cairo_t* cr, int width, int height)
+{
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, width, height);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, 0.80, 0.70, 0.52);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, 0.62, 0.52, 0.36);
+    cairo_set_source(cr, gradient);
+    cairo_paint(cr);
+    cairo_pattern_destroy(gradient);
+}
+
+// A word on nothing: the caption large, outlined, in the name's colour.
+void drawWord(cairo_t* cr, const CFont& font, const std::string& name, int width, int height)
+{
+    std::string text = captionOf(name);
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    double size = height * 0.6;
+    useFont(cr, font, size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    if (extents.width > width * 0.92 && extents.width > 0) {
+        size *= width * 0.92 / extents.width;
+        useFont(cr, font, size);
+        cairo_text_extents(cr, text.c_str(), &extents);
+    }
+    const CColour fill = colourOf(name, 0.45, 1.0);
+    cairo_move_to(cr, (width - extents.width) / 2 - extents.x_bearing, (height - extents.height) / 2 - extents.y_bearing);
+    cairo_text_path(cr, text.c_str());
+    cairo_set_source_rgba(cr, 0.08, 0.06, 0.12, 0.9);
+    cairo_set_line_width(cr, std::max(1.5, size / 9));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, fill.r, fill.g, fill.b);
+    cairo_fill(cr);
 }
 
 void drawIcon(cairo_t* cr, const CFont& font, const std::string& name, int width, int height)
@@ -435,9 +515,22 @@ void drawBox(cairo_t* cr, const CFont& font, const std::string& name, const CUse
     cairo_set_source_rgba(cr, 1, 1, 1, use.role == ERole::BUTTON_PRESSED ? 0.35 : 0.6);
     cairo_set_line_width(cr, line);
     cairo_stroke(cr);
-    // A small caption: no more than a third of the height, 18 points at most.
-    const double size = std::min(18.0, std::max(6.0, height * 0.34));
-    caption(cr, font, captionOf(name), width / 2.0, height / 2.0 + offset / 2, size, width - 4 * line, fill);
+    // A small caption. A button's stands in its middle, unless the button is
+    // a wide bar the game writes a figure on: then at its left end. A
+    // panel's is fainter, in its top left corner, out of the way of what the
+    // panel holds.
+    const std::string text = captionOf(name);
+    if (!isButton) {
+        const double size = std::min(11.0, std::max(6.0, height * 0.2));
+        caption(cr, font, text, 3 * line + radius / 2, line + offset + size * 0.9, size, width - 6 * line, fill,
+                true, 0.55);
+    } else if (width >= 3 * height) {
+        const double size = std::min(14.0, std::max(6.0, height * 0.3));
+        caption(cr, font, text, 3 * line + radius / 2, height / 2.0 + offset / 2, size, width / 3.0, fill, true);
+    } else {
+        const double size = std::min(18.0, std::max(6.0, height * 0.34));
+        caption(cr, font, text, width / 2.0, height / 2.0 + offset / 2, size, width - 4 * line, fill);
+    }
 }
 
 // ---- inputs
@@ -635,6 +728,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vc_standin_pictures: %s is not a folder this tool wrote\n", out.c_str());
         return 2;
     }
+    std::error_code made;
+    fs::create_directories(out, made);
     CFont font;
     if (FT_Init_FreeType(&font.library) != 0 || FT_New_Face(font.library, kFontFile, 0, &font.face) != 0) {
         std::fprintf(stderr, "vc_standin_pictures: cannot open the font %s\n", kFontFile);
@@ -677,6 +772,9 @@ int main(int argc, char** argv)
             switch (kind) {
             case EKind::DOT: drawDot(cr, name, width, height); break;
             case EKind::BACKGROUND: drawBackground(cr, name, width, height); break;
+            case EKind::GLOW: drawGlow(cr, width, height); break;
+            case EKind::FRAME_PIECE: drawFramePiece(cr, width, height); break;
+            case EKind::WORD: drawWord(cr, font, name, width, height); break;
             case EKind::ICON: drawIcon(cr, font, name, width, height); break;
             case EKind::BUTTON:
             case EKind::PANEL: drawBox(cr, font, name, use, kind, width, height); break;
