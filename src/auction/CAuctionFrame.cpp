@@ -2,6 +2,7 @@
 
 #include "app/CGameApp.h"
 #include "kit/CGameSound.h"
+#include "kit/CSaturating.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
 #include "main/CGameListScreen.h"
@@ -33,10 +34,6 @@ CNetworkManager* network()
     return app ? app->m_NetworkManager : nullptr;
 }
 
-int64_t saturate(__int128 value)
-{
-    return static_cast<int64_t>(std::clamp<__int128>(value, INT64_MIN, INT64_MAX));
-}
 
 } // namespace
 
@@ -227,12 +224,12 @@ int CAuctionFrame::getGroupTag(CRef* pressed)
 
 int64_t CAuctionFrame::add64(int64_t a, int64_t b)
 {
-    return saturate(static_cast<__int128>(a) + b);
+    return CSaturating::clamp(static_cast<__int128>(a) + b);
 }
 
 int64_t CAuctionFrame::multiply64(int64_t a, int64_t b)
 {
-    return saturate(static_cast<__int128>(a) * b);
+    return CSaturating::clamp(static_cast<__int128>(a) * b);
 }
 
 int32_t CAuctionFrame::nextSecond(int32_t time)
