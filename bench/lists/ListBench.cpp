@@ -7,7 +7,7 @@
 // rows built). Beside it, the frame cost of the open list with 30 and 300
 // rows, headless and rendered.
 //
-//   build/release/bench/vc_bench_lists --benchmark_counters_tabular=true
+//   build/release/bench/vc_bench_lists [--benchmark_filter=reply/battle_list]
 
 #include "support/CAssetPackage.h"
 #include "support/CDriver.h"
@@ -33,8 +33,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -340,11 +343,69 @@ void registerAll()
     }
 }
 
+// Prints the usual table, then each figure beside its reference: a reply's
+// time beside its 30-row time and its goal (100 rows under 5 ms, 300 rows
+// under a 30 fps frame), a frame of 300 rows beside one of 30 (goal 1.5x).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioReporter(OutputOptions options) : ConsoleReporter(options) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                m_Times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        auto time = [this](const std::string& name) {
+            auto found = m_Times.find(name);
+            return found != m_Times.end() ? found->second : -1.0;
+        };
+        std::printf("\nreply to screen (real time; x of 30 rows; x of the goal):\n");
+        std::printf("  %-18s %9s %20s %20s\n", "", "30 rows", "100 rows (5 ms)", "300 rows (33.3 ms)");
+        for (const CListScreen& screen : screens()) {
+            const std::string base = std::string("reply/") + screen.name + "/";
+            const double t30 = time(base + "30"), t100 = time(base + "100"), t300 = time(base + "300");
+            if (t30 <= 0 || t100 <= 0 || t300 <= 0) {
+                continue;
+            }
+            std::printf("  %-18s %6.2f ms %6.2f ms %4.1fx %4.2fx %6.2f ms %4.1fx %4.2fx\n", screen.name, t30 * 1e3,
+                        t100 * 1e3, t100 / t30, t100 / 5e-3, t300 * 1e3, t300 / t30, t300 / (1.0 / 30));
+        }
+        std::printf("\nframe with the list open (real time; 300 rows / 30 rows, goal 1.5x):\n");
+        for (const char* kind : {"frame_headless/", "frame_rendered/"}) {
+            for (const CListScreen& screen : screens()) {
+                const std::string base = std::string(kind) + screen.name + "/";
+                const double t30 = time(base + "30"), t300 = time(base + "300");
+                if (t30 <= 0 || t300 <= 0) {
+                    continue;
+                }
+                std::printf("  %-32s %9.1f us %9.1f us %5.2fx  %6.2f %% of a 30 fps frame\n",
+                            (std::string(kind) + screen.name).c_str(), t30 * 1e6, t300 * 1e6, t300 / t30,
+                            100 * t300 * 30);
+            }
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, double> m_Times; // seconds
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
     auto world = std::make_unique<CWorld>();
     if (!world->boot()) {
         std::fprintf(stderr, "the module did not boot into the main scene\n");
@@ -352,7 +413,9 @@ int main(int argc, char** argv)
     }
     g_World = world.get();
     registerAll();
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                                 : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     world->driver.shutdown();
     world->package.remove();
