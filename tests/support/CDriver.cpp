@@ -220,6 +220,14 @@ std::string CDriver::awaitRequest(const std::string& path, double wallSeconds)
     return query;
 }
 
+void CDriver::clearRecords()
+{
+    m_Server.clearRequests();
+    m_Journal.clear();
+    m_Journal.shrink_to_fit();
+    m_SeenRequests = 0;
+}
+
 std::vector<std::string> CDriver::queries(const std::string& path) const
 {
     std::vector<std::string> result;
