@@ -36,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,6 +107,46 @@ std::string serialise(const CInput& input)
     return out + input.m_Reply;
 }
 
+// The reply with every count at 2^31 - 1: the texts of elements named
+// "..._count" or "count", and every attribute so named. A handler that sized
+// anything from them would pass the target's memory limit.
+std::string wildCounts(const std::string& reply)
+{
+    tinyxml2::XMLDocument document;
+    if (document.Parse(reply.data(), reply.size()) != tinyxml2::XML_SUCCESS || !document.RootElement()) {
+        return reply;
+    }
+    auto isCount = [](const char* name) {
+        const std::string text = name ? name : "";
+        return text == "count" || (text.size() > 6 && text.compare(text.size() - 6, 6, "_count") == 0);
+    };
+    std::vector<tinyxml2::XMLElement*> elements;
+    std::function<void(tinyxml2::XMLElement*)> gather = [&](tinyxml2::XMLElement* element) {
+        for (; element; element = element->NextSiblingElement()) {
+            elements.push_back(element);
+            gather(element->FirstChildElement());
+        }
+    };
+    gather(document.RootElement());
+    for (tinyxml2::XMLElement* element : elements) {
+        if (isCount(element->Name())) {
+            element->SetText("2147483647");
+        }
+        std::vector<std::string> names;
+        for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+            if (isCount(a->Name())) {
+                names.push_back(a->Name());
+            }
+        }
+        for (const std::string& name : names) {
+            element->SetAttribute(name.c_str(), "2147483647");
+        }
+    }
+    tinyxml2::XMLPrinter printer(nullptr, true);
+    document.Print(&printer);
+    return std::string(printer.CStr(), static_cast<size_t>(std::max(0, printer.CStrSize() - 1)));
+}
+
 void writeSeeds(const char* folder)
 {
     std::error_code ignored;
@@ -115,6 +156,12 @@ void writeSeeds(const char* folder)
         input.m_Name = row.m_Name;
         input.m_Reply = resolveReply(row.m_Sample);
         std::ofstream(std::string(folder) + "/" + row.m_Name + ".reply", std::ios::binary) << serialise(input);
+        const std::string wild = wildCounts(input.m_Reply);
+        if (wild != input.m_Reply) {
+            CInput counts = input;
+            counts.m_Reply = wild;
+            std::ofstream(std::string(folder) + "/" + row.m_Name + ".counts", std::ios::binary) << serialise(counts);
+        }
         // The same reply as its envelope, for the raw path.
         input.m_Flags = kFlagRaw;
         input.m_Reply = CReplyFuzzHost::envelope(input.m_Reply);

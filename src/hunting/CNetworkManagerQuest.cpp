@@ -155,7 +155,14 @@ void CNetworkManager::CallbackQuestGetList(CHttpClient* /*client*/, CHttpRespons
 
     auto fill = [&](CGameQuest* quest, const tinyxml2::XMLElement* root) {
         const int count = intText(root, "quest_count");
-        const int n = count > 1 ? count - 1 : 0;
+        // The rows are sized by the count, but never beyond the stages the
+        // reply holds: a wild count must not size the row table.
+        int stages = 0;
+        for (const tinyxml2::XMLElement* element = root->FirstChildElement("quest"); element;
+             element = element->NextSiblingElement("quest")) {
+            ++stages;
+        }
+        const int n = std::min(count > 1 ? count - 1 : 0, stages);
 
         if (const tinyxml2::XMLElement* area = CReplyReader::firstChild(root, "area")) {
             quest->m_AreaIndex = CReplyReader::intAttribute(area, "index");

@@ -477,3 +477,23 @@ TEST_F(CHuntingTest, CaptureOfferTriesTheNormalCapture)
 }
 
 } // namespace
+
+namespace {
+
+// A count of 2^31 - 1 with three stages in the reply: the list is sized by
+// what the reply holds (found by the reply fuzzer: the row table was sized
+// from the count).
+TEST_F(CHuntingTest, WildStageCountIsBoundedByTheStagesTheReplyHolds)
+{
+    std::string payload = listReply(0, 1, 0, {questRow(0, 0, 0), questRow(1, 1, 0), questRow(2, 2, 0)});
+    const std::string announced = "<quest_count>3</quest_count>";
+    payload.replace(payload.find(announced), announced.size(), "<quest_count>2147483647</quest_count>");
+    CGameQuest* quest = openList(payload);
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->m_StageCount, 3);
+    EXPECT_EQ(quest->m_StageRows.size(), 3u);
+    EXPECT_FALSE(m_Main->isErrorMessageOpen());
+    m_Driver.stepSeconds(1);
+}
+
+} // namespace
