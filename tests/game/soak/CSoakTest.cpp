@@ -8,6 +8,15 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer keeps freed memory in quarantine, so resident memory grows
+// there by design; that build checks for leaks (LeakSanitizer at exit)
+// instead.
+constexpr bool kIsResidentMeasured = false;
+#else
+constexpr bool kIsResidentMeasured = true;
+#endif
+
 TEST(CSoakTest, AFewMinutesOfPlayKeepMemoryFlat)
 {
     vctest::CSoakPlayer player;
@@ -20,8 +29,10 @@ TEST(CSoakTest, AFewMinutesOfPlayKeepMemoryFlat)
     EXPECT_GT(figures.m_Taps, 10 * figures.m_Rounds);
     EXPECT_GE(figures.m_Relogins, 2);
     EXPECT_EQ(figures.m_Fights, figures.m_Rounds);
-    EXPECT_LT(figures.m_EndRssKb - figures.m_WarmRssKb, 1024)
-        << "resident " << figures.m_WarmRssKb << " kB after the warm-up, " << figures.m_EndRssKb << " kB at the end";
+    if (kIsResidentMeasured) {
+        EXPECT_LT(figures.m_EndRssKb - figures.m_WarmRssKb, 1024)
+            << "resident " << figures.m_WarmRssKb << " kB after the warm-up, " << figures.m_EndRssKb << " kB at the end";
+    }
 }
 
 } // namespace
