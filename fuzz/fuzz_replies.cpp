@@ -110,16 +110,47 @@ std::string serialise(const CInput& input)
 // The reply with every count at 2^31 - 1: the texts of elements named
 // "..._count" or "count", and every attribute so named. A handler that sized
 // anything from them would pass the target's memory limit.
+std::string rewriteNumbers(const std::string& reply, const std::function<bool(const char*)>& isWanted,
+                           const char* value);
+
 std::string wildCounts(const std::string& reply)
+{
+    return rewriteNumbers(reply, [](const char* name) {
+        const std::string text = name ? name : "";
+        return text == "count" || (text.size() > 6 && text.compare(text.size() - 6, 6, "_count") == 0);
+    }, "2147483647");
+}
+
+// Every number of the reply (element texts and attributes that read as
+// integers, the error code aside) set to one edge value.
+std::string edgeNumbers(const std::string& reply, const char* value)
+{
+    return rewriteNumbers(reply, nullptr, value);
+}
+
+bool isInteger(const char* text)
+{
+    if (!text || !*text) {
+        return false;
+    }
+    if (*text == '-') {
+        ++text;
+    }
+    for (; *text; ++text) {
+        if (*text < '0' || *text > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string rewriteNumbers(const std::string& reply, const std::function<bool(const char*)>& isWanted,
+                           const char* value)
 {
     tinyxml2::XMLDocument document;
     if (document.Parse(reply.data(), reply.size()) != tinyxml2::XML_SUCCESS || !document.RootElement()) {
         return reply;
     }
-    auto isCount = [](const char* name) {
-        const std::string text = name ? name : "";
-        return text == "count" || (text.size() > 6 && text.compare(text.size() - 6, 6, "_count") == 0);
-    };
     std::vector<tinyxml2::XMLElement*> elements;
     std::function<void(tinyxml2::XMLElement*)> gather = [&](tinyxml2::XMLElement* element) {
         for (; element; element = element->NextSiblingElement()) {
@@ -129,17 +160,21 @@ std::string wildCounts(const std::string& reply)
     };
     gather(document.RootElement());
     for (tinyxml2::XMLElement* element : elements) {
-        if (isCount(element->Name())) {
-            element->SetText("2147483647");
+        if (std::strcmp(element->Name(), "error") == 0) {
+            continue;
+        }
+        const bool hasText = element->FirstChild() && element->FirstChild()->ToText();
+        if (isWanted ? isWanted(element->Name()) : hasText && isInteger(element->GetText())) {
+            element->SetText(value);
         }
         std::vector<std::string> names;
         for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
-            if (isCount(a->Name())) {
+            if (isWanted ? isWanted(a->Name()) : isInteger(a->Value())) {
                 names.push_back(a->Name());
             }
         }
         for (const std::string& name : names) {
-            element->SetAttribute(name.c_str(), "2147483647");
+            element->SetAttribute(name.c_str(), value);
         }
     }
     tinyxml2::XMLPrinter printer(nullptr, true);
@@ -161,6 +196,18 @@ void writeSeeds(const char* folder)
             CInput counts = input;
             counts.m_Reply = wild;
             std::ofstream(std::string(folder) + "/" + row.m_Name + ".counts", std::ios::binary) << serialise(counts);
+        }
+        // Every number at one edge: the handlers' arithmetic on them.
+        const char* const edges[] = {"-1", "2147483647", "-2147483648", "9223372036854775807",
+                                     "-9223372036854775808", "4294967296", "0"};
+        for (size_t e = 0; e < sizeof(edges) / sizeof(edges[0]); ++e) {
+            CInput edge = input;
+            edge.m_Reply = edgeNumbers(input.m_Reply, edges[e]);
+            if (edge.m_Reply != input.m_Reply) {
+                std::ofstream(std::string(folder) + "/" + row.m_Name + ".edge" + std::to_string(e),
+                              std::ios::binary)
+                    << serialise(edge);
+            }
         }
         // The same reply as its envelope, for the raw path.
         input.m_Flags = kFlagRaw;

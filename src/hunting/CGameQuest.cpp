@@ -14,6 +14,7 @@
 #include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
+#include "net/CReplyReader.h"
 #include "net/CUserInfo.h"
 #include "platform/scene/CDirector.h"
 #include "platform/scene/CIntervalActions.h"
@@ -229,7 +230,7 @@ bool CGameQuest::isStageOpen(int row) const
         if (m_AreaIndex == 0) {
             return true;
         }
-        const int previous = m_AreaIndex - 1;
+        const int64_t previous = static_cast<int64_t>(m_AreaIndex) - 1;
         if (previous >= 0 && previous < static_cast<int>(m_AreaRanks.size()) &&
             m_AreaRanks[static_cast<size_t>(previous)] > 0) {
             return true;
@@ -478,7 +479,7 @@ void CGameQuest::setContentBoss(float y, const char* caption, bool canSummon)
     setLabel(group, "boss_name", m_Boss.boss_name.c_str());
     setLabel(group, "boss_level_num", CUtility::getCommaNumber(m_Boss.boss_level != 0 ? m_Boss.boss_level
                                                                                       : getAreaLevel(rank)));
-    const int64_t bonus = m_Boss.reward_gold * (rank + 10) / 10;
+    const int64_t bonus = CReplyReader::mulDiv(m_Boss.reward_gold, static_cast<int64_t>(rank) + 10, 10);
     setLabel(group, "gold_num", CUtility::getCommaNumber(bonus));
     for (const char* name : {"boss_sum_txt", "boss_sum_txt_0", "sumlock_txt", "sumlock_txt_0"}) {
         setLabel(group, name, getText(32));
@@ -495,7 +496,8 @@ void CGameQuest::setContentBoss(float y, const char* caption, bool canSummon)
     setShown(group, "bonus", !live);
     setShown(group, "boss_hp", live);
     if (live) {
-        const int64_t left = std::max<int64_t>(m_Boss.boss_hp_max - m_Boss.boss_damage, 0);
+        const int64_t left = std::max<int64_t>(
+            CReplyReader::saturate(static_cast<__int128>(m_Boss.boss_hp_max) - m_Boss.boss_damage), 0);
         const std::string remaining = CUtility::getCommaNumber(left);
         const std::string full = CUtility::getCommaNumber(m_Boss.boss_hp_max);
         char hp[96];
@@ -503,7 +505,7 @@ void CGameQuest::setContentBoss(float y, const char* caption, bool canSummon)
         setLabel(group, "hp_num", hp);
         if (CWidget* gauge = group->getWidgetByName("hp_gage")) {
             // boss_hp_max > boss_damage >= ... so the divisor is positive here.
-            gauge->setScaleX(static_cast<float>(left * 100 / m_Boss.boss_hp_max) / 100.0f);
+            gauge->setScaleX(static_cast<float>(CReplyReader::mulDiv(left, 100, m_Boss.boss_hp_max)) / 100.0f);
         }
         setButton(group, "Button_boss_sum", false, this, &CGameQuest::touchEvent);
         setButton(group, "Button_boss_lock", false, this, &CGameQuest::touchEvent);

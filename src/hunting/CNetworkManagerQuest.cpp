@@ -169,7 +169,9 @@ void CNetworkManager::CallbackQuestGetList(CHttpClient* /*client*/, CHttpRespons
             // At most a few hundred areas exist; a wild count is not trusted.
             quest->m_AreaCount = std::max(0, std::min(CReplyReader::intAttribute(area, "count"), 4096));
             const int index = quest->m_AreaIndex;
-            quest->m_FirstAreaTab = index > 1 ? index - 1 : 0;
+            // The first of the three tabs shown; an index beyond the areas
+            // (a wild one) leaves the strip within them.
+            quest->m_FirstAreaTab = std::min(index > 1 ? index - 1 : 0, std::max(0, quest->m_AreaCount - 3));
             if (index == quest->m_AreaCount - 1) {
                 quest->m_FirstAreaTab = index > 2 ? quest->m_AreaCount - 3 : 0;
             }
@@ -239,8 +241,9 @@ void CNetworkManager::CallbackQuestGetList(CHttpClient* /*client*/, CHttpRespons
             boss.reward_gold = CUtility::atoll(element->Attribute("reward_gold"));
             if (boss.boss_idx <= 0) {
                 // A preview of the boss a summon would bring at this rank.
-                boss.boss_attack = static_cast<int32_t>(static_cast<int64_t>(boss.boss_attack) * (rank + 20) / 20);
-                boss.boss_hp_max = boss.boss_hp_max * (rank + 10) / 10;
+                const int64_t attack = CReplyReader::mulDiv(boss.boss_attack, static_cast<int64_t>(rank) + 20, 20);
+                boss.boss_attack = static_cast<int32_t>(std::clamp<int64_t>(attack, INT32_MIN, INT32_MAX));
+                boss.boss_hp_max = CReplyReader::mulDiv(boss.boss_hp_max, static_cast<int64_t>(rank) + 10, 10);
             }
         }
 
