@@ -155,7 +155,13 @@ std::shared_ptr<CHttpClient::CResult> CHttpClient::perform(CHttpTransport& trans
 {
     auto result = std::make_shared<CResult>();
     if (!transport.perform(transfer, result.get())) {
-        return nullptr;
+        if (transfer.isStopping()) {
+            return nullptr;
+        }
+        // Abandoned for no reason of ours: a failed transfer, so that the
+        // requests after it still go.
+        result->isSucceed = false;
+        result->error = "transfer abandoned";
     }
     // Whatever the transport, no answer over the cap reaches a handler.
     if (result->isSucceed && result->data.size() > transfer.maxBodyBytes) {
