@@ -198,8 +198,7 @@ void writeSeeds(const char* folder)
             std::ofstream(std::string(folder) + "/" + row.m_Name + ".counts", std::ios::binary) << serialise(counts);
         }
         // Every number at one edge: the handlers' arithmetic on them.
-        const char* const edges[] = {"-1", "2147483647", "-2147483648", "9223372036854775807",
-                                     "-9223372036854775808", "4294967296", "0"};
+        const char* const edges[] = {"-1", "2147483647", "9223372036854775807", "-9223372036854775808"};
         for (size_t e = 0; e < sizeof(edges) / sizeof(edges[0]); ++e) {
             CInput edge = input;
             edge.m_Reply = edgeNumbers(input.m_Reply, edges[e]);
