@@ -463,8 +463,21 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     CInput input = parse(data, size);
     const auto& table = replyHandlerTable();
     // A header libFuzzer's own mutations broke goes back to a row's name.
-    if (input.m_Name != table[input.m_Row].m_Name || random() % 64 == 0) {
-        input.m_Name = table[random() % 64 == 0 ? random() % table.size() : input.m_Row].m_Name;
+    if (input.m_Name != table[input.m_Row].m_Name) {
+        input.m_Name = table[input.m_Row].m_Name;
+    }
+    // Now and then the handler run least so far, from its valid reply, so
+    // that every handler gets its share of the runs.
+    if (random() % 8 == 0) {
+        const size_t least = static_cast<size_t>(std::min_element(g_Runs.begin(), g_Runs.end()) - g_Runs.begin());
+        input.m_Row = least;
+        input.m_Name = table[least].m_Name;
+        input.m_Reply = resolveReply(table[least].m_Sample);
+        mutateXml(&input.m_Reply, random);
+        const std::string out = serialise(input);
+        const size_t length = std::min(out.size(), maxSize);
+        std::memcpy(data, out.data(), length);
+        return length;
     }
     const unsigned choice = random() % 16;
     if (choice < 9 && mutateXml(&input.m_Reply, random)) {
