@@ -132,8 +132,28 @@ const CReplyStep kOpenFight{[](N* n) { n->RequestQuestDoGetInfo(0, 0, 10, 11, 10
 const CReplyStep kOpenBossList{[](N* n) { n->RequestBattleBossRaid(); }, kBossList};
 const CReplyStep kOpenBoss{[](N* n) { n->RequestBattleBossBattle(77); }, kBossFight};
 const CReplyStep kOpenRecover{[](N* n) { n->RequestRecover(); }, ""};
-const CReplyStep kOpenGemShop{[](N* n) { n->RequestShopGem(false); }, "@shop.php/default.xml"};
+const CReplyStep kOpenGemShop{[](N* n) { n->RequestShopGem(false); }, "@shop.php/mode=0&toptab=1.xml"};
 const CReplyStep kOpenRoulette{[](N* n) { n->RequestMissionGetUniqueRoulette(); }, kRoulette};
+// The later screens, each opened with its sample-world reply.
+const CReplyStep kOpenNormal{[](N* n) { n->RequestMonsterNormalGetList(1); }, "@monster_dev.php/toptab=0&mode=0.xml"};
+const CReplyStep kOpenUnique{[](N* n) { n->RequestMonsterUniqueGetList(0, false); }, "@monster_dev.php/toptab=1&mode=0.xml"};
+const CReplyStep kOpenCombination{[](N* n) { n->RequestMonsterCombinationList(false); }, "@monster_dev.php/toptab=2&mode=0.xml"};
+const CReplyStep kOpenReinforcement{[](N* n) { n->RequestMonsterReinforcementList(false); }, "@monster_dev.php/toptab=3&mode=0.xml"};
+const CReplyStep kOpenClanPool{[](N* n) { n->RequestMonsterGuildGetList(); }, "@monster_dev.php/toptab=4&mode=0.xml"};
+const CReplyStep kOpenAuctionSearch{[](N* n) { n->RequestAuctionSearch(1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0); }, "@auction.php/toptab=0&mode=0.xml"};
+const CReplyStep kOpenAuctionSelling{[](N* n) { n->RequestAuctionSelling(); }, "@auction.php/toptab=1&mode=0.xml"};
+const CReplyStep kOpenAuctionMine{[](N* n) { n->RequestAuctionMyMonster(); }, "@auction.php/toptab=2&mode=0.xml"};
+const CReplyStep kOpenAuctionDone{[](N* n) { n->RequestAuctionCompleted(); }, "@auction.php/toptab=3&mode=0.xml"};
+const CReplyStep kOpenItemShop{[](N* n) { n->RequestShopItem(0, false, -1); }, "@shop.php/mode=0&page=0&toptab=0.xml"};
+const CReplyStep kOpenBank{[](N* n) { n->RequestBank(); }, "@bank.php/mode=0.xml"};
+const CReplyStep kOpenBuildings{[](N* n) { n->RequestBuildingList(1); }, "@building.php/mode=0&type=1.xml"};
+const CReplyStep kOpenMyInformation{[](N* n) { n->RequestMyInformation(0, false); }, "@userinfo.php/mode=0&toptab=0.xml"};
+const CReplyStep kOpenMyItems{[](N* n) { n->RequestMyInformation(1, false); }, "@userinfo.php/mode=0&toptab=1.xml"};
+const CReplyStep kOpenClanChat{[](N* n) { n->RequestGuildChat(); }, "@guild.php/toptab=0&mode=0.xml"};
+const CReplyStep kOpenMyClan{[](N* n) { n->RequestGuildMyGuild(); }, "@guild.php/toptab=1&mode=0.xml"};
+const CReplyStep kOpenClanSearch{[](N* n) { n->RequestGuildSearch("", 0); }, "@guild.php/toptab=3&mode=0.xml"};
+const CReplyStep kOpenClanPage{[](N* n) { n->RequestGuildSearchDetail(1, 0); }, "@guild.php/toptab=3&mode=1.xml"};
+const CReplyStep kOpenClanCreate{[](N* n) { n->RequestGuildCreate(); }, "@guild.php/toptab=5&mode=0.xml"};
 
 } // namespace
 
@@ -200,20 +220,74 @@ const std::vector<CReplyHandlerRow>& replyHandlerTable()
     {"CallbackBattleBossBattleAttack", kMain, {kOpenBossList, kOpenBoss}, [](N* n) { n->RequestBattleBossBattleAttack(77, 1, 501, 502, 0); }, kBossHit},
     {"CallbackBattleBossBattleWin", kMain, {kOpenBossList, kOpenBoss}, [](N* n) { n->RequestBattleBossBattleWin(77); }, kBossEnd},
     {"CallbackBattleBossBattleLose", kMain, {kOpenBossList, kOpenBoss}, [](N* n) { n->RequestBattleBossBattleLose(77); }, kBossEnd},
-    // Screens built later: the requests the bars and the town send.
-    {"CallbackMonsterNormalGetList", kMain, {}, [](N* n) { n->RequestMonsterNormalGetList(0); }, "@monster_dev.php/default.xml"},
-    {"CallbackMonsterCombinationList", kMain, {}, [](N* n) { n->RequestMonsterCombinationList(false); }, "@monster_dev.php/default.xml"},
-    {"CallbackMonsterReinforcementList", kMain, {}, [](N* n) { n->RequestMonsterReinforcementList(false); }, "@monster_dev.php/default.xml"},
-    {"CallbackAuctionSearch", kMain, {}, [](N* n) { n->RequestAuctionSearch(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }, "@auction.php/default.xml"},
-    {"CallbackShopItem", kMain, {}, [](N* n) { n->RequestShopItem(0, false, 0); }, "@shop.php/default.xml"},
-    {"CallbackShopGem", kMain, {}, [](N* n) { n->RequestShopGem(false); }, "@shop.php/default.xml"},
-    {"CallbackShopGemBuy", kMain, {kOpenGemShop}, [](N* n) { n->RequestShopGemBuy(1, "{}", "sig"); }, "@shop.php/default.xml"},
-    {"CallbackBank", kMain, {}, [](N* n) { n->RequestBank(); }, "@bank.php/default.xml"},
-    {"CallbackBuildingList", kMain, {}, [](N* n) { n->RequestBuildingList(0); }, "@building.php/default.xml"},
-    {"CallbackMyInformation", kMain, {}, [](N* n) { n->RequestMyInformation(0, false); }, "@userinfo.php/default.xml"},
+    // The screens the bars and the town open.
+    {"CallbackMonsterNormalGetList", kMain, {}, [](N* n) { n->RequestMonsterNormalGetList(1); }, "@monster_dev.php/toptab=0&mode=0.xml"},
+    {"CallbackMonsterCombinationList", kMain, {}, [](N* n) { n->RequestMonsterCombinationList(false); }, "@monster_dev.php/toptab=2&mode=0.xml"},
+    {"CallbackMonsterReinforcementList", kMain, {}, [](N* n) { n->RequestMonsterReinforcementList(false); }, "@monster_dev.php/toptab=3&mode=0.xml"},
+    {"CallbackAuctionSearch", kMain, {}, [](N* n) { n->RequestAuctionSearch(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }, "@auction.php/toptab=0&mode=0.xml"},
+    {"CallbackShopItem", kMain, {}, [](N* n) { n->RequestShopItem(0, false, 0); }, "@shop.php/mode=0&page=0&toptab=0.xml"},
+    {"CallbackShopGem", kMain, {}, [](N* n) { n->RequestShopGem(false); }, "@shop.php/mode=0&toptab=1.xml"},
+    {"CallbackShopGemBuy", kMain, {kOpenGemShop}, [](N* n) { n->RequestShopGemBuy(1, "{}", "sig"); }, "@shop.php/mode=1&toptab=1.xml"},
+    {"CallbackBank", kMain, {}, [](N* n) { n->RequestBank(); }, "@bank.php/mode=0.xml"},
+    {"CallbackBuildingList", kMain, {}, [](N* n) { n->RequestBuildingList(1); }, "@building.php/mode=0&type=1.xml"},
+    {"CallbackMyInformation", kMain, {}, [](N* n) { n->RequestMyInformation(0, false); }, "@userinfo.php/mode=0&toptab=0.xml"},
     {"CallbackSettingOption", kMain, {}, [](N* n) { n->RequestSettingOption(); }, "@setting.php/default.xml"},
     {"CallbackRanking", kMain, {}, [](N* n) { n->RequestRanking(); }, "@ranking.php/default.xml"},
-    {"CallbackGuildGateway", kMain, {}, [](N* n) { n->RequestGuildGateway(); }, "@guild.php/default.xml"},
+    {"CallbackGuildGateway", kMain, {}, [](N* n) { n->RequestGuildGateway(); }, "@guild.php/toptab=10&mode=0.xml"},
+    // Monsters.
+    {"CallbackMonsterNormalTransaction", kMain, {kOpenNormal}, [](N* n) { n->RequestMonsterNormalTransaction(1, 2); }, "@monster_dev.php/toptab=0&mode=1.xml"},
+    {"CallbackMonsterUniqueGetList", kMain, {}, [](N* n) { n->RequestMonsterUniqueGetList(0, false); }, "@monster_dev.php/toptab=1&mode=0.xml"},
+    {"CallbackMonsterUniqueSelling", kMain, {kOpenUnique}, [](N* n) { n->RequestMonsterUniqueSelling(90001); }, "@monster_dev.php/toptab=1&mode=1.xml"},
+    {"CallbackMonsterUniqueSetDelegate", kMain, {kOpenUnique}, [](N* n) { n->RequestMonsterUniqueSetDelegate(90002); }, "@monster_dev.php/toptab=1&mode=2.xml"},
+    {"CallbackMonsterGuildGetList", kMain, {}, [](N* n) { n->RequestMonsterGuildGetList(); }, "@monster_dev.php/toptab=4&mode=0.xml"},
+    {"CallbackMonsterGuildRequestMonster", kMain, {kOpenClanPool}, [](N* n) { n->RequestMonsterGuildRequestMonster("help"); }, "@monster_dev.php/toptab=4&mode=1.xml"},
+    {"CallbackMonsterCombinationPrice", kMain, {kOpenCombination}, [](N* n) { n->RequestMonsterCombinationPrice(15, 15, 2); }, "@monster_dev.php/toptab=2&mode=2.xml"},
+    {"CallbackMonsterCombinationResult", kMain, {kOpenCombination}, [](N* n) { n->RequestMonsterCombinationResult(0, 15, 15, 2, 0); }, "@monster_dev.php/toptab=2&mode=1.xml"},
+    {"CallbackMonsterReinforcementPrice", kMain, {kOpenReinforcement}, [](N* n) { n->RequestMonsterReinforcementPrice(1, 1, 0, 0, 0); }, "@monster_dev.php/toptab=3&mode=2.xml"},
+    {"CallbackMonsterReinforcementResult", kMain, {kOpenReinforcement}, [](N* n) { n->RequestMonsterReinforcementResult(0, 1, 1, 0, 0, 0); }, "@monster_dev.php/toptab=3&mode=1.xml"},
+    // Auction.
+    {"CallbackAuctionSearchBuy", kMain, {kOpenAuctionSearch}, [](N* n) { n->RequestAuctionSearchBuy(1); }, "@auction.php/toptab=0&mode=1.xml"},
+    {"CallbackAuctionSelling", kMain, {}, [](N* n) { n->RequestAuctionSelling(); }, "@auction.php/toptab=1&mode=0.xml"},
+    {"CallbackAuctionSellingUploadMonster", kMain, {kOpenAuctionSelling}, [](N* n) { n->RequestAuctionSellingUploadMonster(1, 1000); }, "@auction.php/toptab=1&mode=1.xml"},
+    {"CallbackAuctionMyMonster", kMain, {}, [](N* n) { n->RequestAuctionMyMonster(); }, "@auction.php/toptab=2&mode=0.xml"},
+    {"CallbackAuctionMyMonsterCancel", kMain, {kOpenAuctionMine}, [](N* n) { n->RequestAuctionMyMonsterCancel(1); }, "@auction.php/toptab=2&mode=1.xml"},
+    {"CallbackAuctionMyMonsterTimeOutGetMonster", kMain, {kOpenAuctionMine}, [](N* n) { n->RequestAuctionMyMonsterTimeOutGetMonster(1); }, "@auction.php/toptab=2&mode=2.xml"},
+    {"CallbackAuctionCompleted", kMain, {}, [](N* n) { n->RequestAuctionCompleted(); }, "@auction.php/toptab=3&mode=0.xml"},
+    {"CallbackAuctionCompletedPurchasedGetMonster", kMain, {kOpenAuctionDone}, [](N* n) { n->RequestAuctionCompletedPurchasedGetMonster(1); }, "@auction.php/toptab=3&mode=1.xml"},
+    {"CallbackAuctionCompletedSoldGetMoney", kMain, {kOpenAuctionDone}, [](N* n) { n->RequestAuctionCompletedSoldGetMoney(1); }, "@auction.php/toptab=3&mode=2.xml"},
+    // Shops, bank, buildings, own information.
+    {"CallbackShopItemBuy", kMain, {kOpenItemShop}, [](N* n) { n->RequestShopItemBuy(36, 1, 1); }, "@shop.php/mode=1&toptab=0.xml"},
+    {"CallbackShopItemBuyNickName", kMain, {kOpenItemShop}, [](N* n) { n->RequestShopItemBuyNickName("Tamer"); }, "@shop.php/mode=2&toptab=0.xml"},
+    {"CallbackShopItemBuyRandomMonster", kMain, {kOpenItemShop}, [](N* n) { n->RequestShopItemBuyRandomMonster(48); }, "@shop.php/mode=3&toptab=0.xml"},
+    {"CallbackShopItemBuyRandomMonster_10", kMain, {kOpenItemShop}, [](N* n) { n->RequestShopItemBuyRandomMonster_10(48); }, "@shop.php/mode=4&toptab=0.xml"},
+    {"CallbackBankSave", kMain, {kOpenBank}, [](N* n) { n->RequestBankSave(100); }, "@bank.php/mode=1.xml"},
+    {"CallbackBankDebit", kMain, {kOpenBank}, [](N* n) { n->RequestBankDebit(100); }, "@bank.php/mode=2.xml"},
+    {"CallbackBuildingBuy", kMain, {kOpenBuildings}, [](N* n) { n->RequestBuildingBuy(1, 1); }, "@building.php/mode=1.xml"},
+    {"CallbackBuildingSale", kMain, {kOpenBuildings}, [](N* n) { n->RequestBuildingSale(1, 1); }, "@building.php/mode=2.xml"},
+    {"CallbackMyInformationSetStatPoint", kMain, {kOpenMyInformation}, [](N* n) { n->RequestMyInformationSetStatPoint(1, 0, 0, 1, 0); }, "@userinfo.php/mode=1.xml"},
+    {"CallbackMyInformationItemSale", kMain, {kOpenMyItems}, [](N* n) { n->RequestMyInformationItemSale(1, 1); }, "@userinfo.php/mode=2.xml"},
+    {"CallbackMyInformationAchievementGetReward", kMain, {}, [](N* n) { n->RequestMyInformationIAchievementGetReward(200); }, "@userinfo.php/mode=4.xml"},
+    // Battles.
+    {"CallbackBattleBountyHunting", kMain, {}, [](N* n) { n->RequestBattleBountyHunting(); }, "@battle.php/default.xml"},
+    // Clan.
+    {"CallbackGuildChat", kMain, {}, [](N* n) { n->RequestGuildChat(); }, "@guild.php/toptab=0&mode=0.xml"},
+    {"CallbackGuildChatInput", kMain, {kOpenClanChat}, [](N* n) { n->RequestGuildChatInput("hello"); }, "@guild.php/toptab=0&mode=1.xml"},
+    {"CallbackGuildChatRefresh", kMain, {kOpenClanChat}, [](N* n) { n->RequestGuildChatRefresh(); }, "@guild.php/toptab=0&mode=0.xml"},
+    {"CallbackGuildSupportMonster", kMain, {kOpenClanChat}, [](N* n) { n->RequestGuildSupportMonster(1); }, "@guild.php/toptab=0&mode=2.xml"},
+    {"CallbackGuildSupportMonsterSend", kMain, {kOpenClanChat}, [](N* n) { n->RequestGuildSupportMonsterSend(5, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0); }, "@guild.php/toptab=0&mode=3.xml"},
+    {"CallbackGuildJoin", kMain, {}, [](N* n) { n->RequestGuildJoin(); }, "@guild.php/toptab=4&mode=0.xml"},
+    {"CallbackGuildSearch", kMain, {}, [](N* n) { n->RequestGuildSearch("owl", 0); }, "@guild.php/toptab=3&mode=0.xml"},
+    {"CallbackGuildSearchDetail", kMain, {kOpenClanSearch}, [](N* n) { n->RequestGuildSearchDetail(1, 0); }, "@guild.php/toptab=3&mode=1.xml"},
+    {"CallbackGuildSearchDetailJoin", kMain, {kOpenClanSearch, kOpenClanPage}, [](N* n) { n->RequestGuildSearchDetailJoin(1, 0); }, "@guild.php/toptab=3&mode=2.xml"},
+    {"CallbackGuildCreate", kMain, {}, [](N* n) { n->RequestGuildCreate(); }, "@guild.php/toptab=5&mode=0.xml"},
+    {"CallbackGuildCreateResult", kMain, {kOpenClanCreate}, [](N* n) { n->RequestGuildCreateResult(1000, 0, 0, "Owls", "Hi"); }, "@guild.php/toptab=5&mode=1.xml"},
+    {"CallbackGuildRanking", kMain, {}, [](N* n) { n->RequestGuildRanking(); }, "@guild.php/toptab=2&mode=0.xml"},
+    {"CallbackGuildMyGuild", kMain, {}, [](N* n) { n->RequestGuildMyGuild(); }, "@guild.php/toptab=1&mode=0.xml"},
+    {"CallbackGuildMyGuildLeave", kMain, {kOpenMyClan}, [](N* n) { n->RequestGuildMyGuildLeave(); }, "@guild.php/toptab=1&mode=1.xml"},
+    {"CallbackGuildMyGuildSettingSave", kMain, {kOpenMyClan}, [](N* n) { n->RequestGuildMyGuildSettingSave(1000, 0, 0, "Owls", "Hi"); }, "@guild.php/toptab=1&mode=3.xml"},
+    {"CallbackGuildMyGuildNewUserConfirm", kMain, {kOpenMyClan}, [](N* n) { n->RequestGuildMyGuildNewUserConfirm(5, 1); }, "@guild.php/toptab=1&mode=4.xml"},
+    {"CallbackGuildMyGuildKickOut", kMain, {kOpenMyClan}, [](N* n) { n->RequestGuildMyGuildKickOut(5); }, "@guild.php/toptab=1&mode=5.xml"},
+    {"CallbackGuildMyGuildSetGrade", kMain, {kOpenMyClan}, [](N* n) { n->RequestGuildMyGuildSetGrade(5, 2); }, "@guild.php/toptab=1&mode=6.xml"},
     };
     // clang-format on
     return table;
