@@ -4,6 +4,7 @@
 #include "net/CNetworkManager.h"
 
 #include "kit/CMonsterTable.h"
+#include "kit/CSaturating.h"
 #include "main/CFrameNavigator.h"
 #include "main/CGameMain.h"
 #include "monsters/CGameMonsterCombination.h"
@@ -224,7 +225,9 @@ void CNetworkManager::CallbackMonsterReinforcementList(CHttpClient* /*client*/, 
         RequestUserAbilityValueForGameWithoutMission();
         if (CUserInfo* info = main->m_UserInfo; info && info->mission_combination_idx > 3) {
             info->mission_combination_step = 0;
-            RequestMissionSetSpeech(info->mission_combination_idx + kCombinationSpeechOffset);
+            // The counter is the server's: a wild one names a speech without overflowing.
+            RequestMissionSetSpeech(
+                CSaturating::narrow(static_cast<int64_t>(info->mission_combination_idx) + kCombinationSpeechOffset));
         }
     };
     main->openScreen(response, main->m_GameMonsterReinforcement, opening, fill);

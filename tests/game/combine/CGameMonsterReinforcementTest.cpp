@@ -262,3 +262,29 @@ TEST(CReinforcementReplyTest, ListHeightsAndCountsByReplyShape)
 }
 
 } // namespace
+
+namespace {
+
+// Found by the reply fuzzer: a tutorial counter at the top of its range
+// named a speech by a signed overflow.
+class CWildCounterTest : public CReinforcementTest {
+protected:
+    void fillRecord(CUserInfo* info) const override { info->mission_combination_idx = 2147483647; }
+};
+
+// The tutorial keeps the tabs shut at such a counter; the reply comes as
+// the fuzzer sends it, to the list request.
+TEST_F(CWildCounterTest, AWildTutorialCounterNamesASpeechWithoutOverflow)
+{
+    m_Driver.server().setReply(kMonsterPath, "toptab=3&mode=0",
+                               CLoopbackReply::ok(reinforcementList({{0, 22, 2, 3}}, {}, 3, 1)));
+    ASSERT_NE(enterHome(), nullptr);
+    m_Driver.app()->m_NetworkManager->RequestMonsterReinforcementList(false);
+    m_Driver.settle();
+    ASSERT_NE(screen(), nullptr);
+    const std::vector<std::string> speeches = m_Driver.queries("/mission.php");
+    ASSERT_FALSE(speeches.empty());
+    EXPECT_EQ(speeches.back(), "lang=0&uid=1001&mode=0&tidx=2147483647");
+}
+
+} // namespace
