@@ -1,6 +1,5 @@
 // The requests the shell sends to the scripts of the later screens: monsters
-// and auction, shops, bank, buildings, own information, mailbox, settings,
-// rankings and guild (the mailbox poll is in CNetworkManagerNews.cpp). Each
+// and auction, shops, bank, buildings, own information and guild. Each
 // screen's reply builds that screen when the screen exists; until then its
 // handler runs the reply check and hides the loading layer, so that the game
 // is never left locked behind it.
@@ -26,9 +25,6 @@ const char* const kShopPath = "/shop.php";
 const char* const kBankPath = "/bank.php";
 const char* const kBuildingPath = "/building.php";
 const char* const kUserInfoPath = "/userinfo.php";
-const char* const kNewsPath = "/news.php";
-const char* const kSettingPath = "/setting.php";
-const char* const kRankingPath = "/ranking.php";
 const char* const kGuildPath = "/guild.php";
 
 // The currency of the gem shop's prices and purchases.
@@ -197,46 +193,7 @@ void CNetworkManager::CallbackMyInformation(CHttpClient* /*client*/, CHttpRespon
     finishScreenReply(response);
 }
 
-// ---- Guild, rankings, mailbox, settings -------------------------------------------
-
-void CNetworkManager::RequestNewsList(int tab, int page)
-{
-    char query[96];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=1&tab=%d&page=%d", currentLanguage(), m_Uid, tab, page);
-    sendScreenRequest(kNewsPath, query, &CNetworkManager::CallbackNewsList);
-}
-
-void CNetworkManager::CallbackNewsList(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The mailbox (CGameNews) is built here.
-    finishScreenReply(response);
-}
-
-void CNetworkManager::RequestSettingOption()
-{
-    char query[64];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=0&mode=0", currentLanguage(), m_Uid);
-    sendScreenRequest(kSettingPath, query, &CNetworkManager::CallbackSettingOption);
-}
-
-void CNetworkManager::CallbackSettingOption(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The options screen (CGameSettingOption) is built here.
-    finishScreenReply(response);
-}
-
-void CNetworkManager::RequestRanking()
-{
-    char query[64];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0", currentLanguage(), m_Uid);
-    sendScreenRequest(kRankingPath, query, &CNetworkManager::CallbackRanking);
-}
-
-void CNetworkManager::CallbackRanking(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The player ranking (CGameRanking) is built here.
-    finishScreenReply(response);
-}
+// ---- Guild ---------------------------------------------------------------------
 
 void CNetworkManager::RequestGuildGateway()
 {
