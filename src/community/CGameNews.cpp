@@ -187,6 +187,7 @@ CNewsEntry CNewsEntry::read(const tinyxml2::XMLElement* e)
 void CGameNews::onExit()
 {
     m_Entries.clear();
+    m_Rows.clear();
     m_NewsCount = 0;
     CGameListScreen::onExit();
 }
@@ -307,6 +308,7 @@ void CGameNews::setNewsList(const tinyxml2::XMLElement* root, int count)
     setTabs(dynamic_cast<CTouchGroup*>(getChildByTag(kTitleTag)));
     m_NewsCount = count;
     m_Entries.assign(static_cast<size_t>(count), CNewsEntry());
+    m_Rows.assign(static_cast<size_t>(count), nullptr);
     std::vector<bool> isFilled(static_cast<size_t>(count), false);
     float y = static_cast<float>(static_cast<int>(m_ListContainer->getContentSize().height - 93 - 46));
     for (const tinyxml2::XMLElement* news = root ? root->FirstChildElement("news") : nullptr; news;
@@ -328,7 +330,8 @@ void CGameNews::setNewsList(const tinyxml2::XMLElement* root, int count)
 
 void CGameNews::setNewsTable(float y, int id, const CNewsEntry& entry)
 {
-    if (id < 0 || id >= static_cast<int>(m_Entries.size()) || !m_ListContainer) {
+    if (id < 0 || id >= static_cast<int>(m_Entries.size()) || id >= static_cast<int>(m_Rows.size()) ||
+        !m_ListContainer) {
         return;
     }
     m_Entries[static_cast<size_t>(id)] = entry;
@@ -340,6 +343,7 @@ void CGameNews::setNewsTable(float y, int id, const CNewsEntry& entry)
     row->setAnchorPoint(CPoint(0, 0));
     row->setPosition(0, y - kRowHeight);
     m_ListContainer->addChild(row, 10, kRowTagBase + id);
+    m_Rows[static_cast<size_t>(id)] = row;
     if (!layout) {
         return;
     }
@@ -577,7 +581,8 @@ void CGameNews::setBottomPageView(float y)
 
 CTouchGroup* CGameNews::getRow(int id) const
 {
-    return m_ListContainer ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(kRowTagBase + id)) : nullptr;
+    // Row 1's tag is the header's too, so rows are found by their place.
+    return id >= 0 && id < static_cast<int>(m_Rows.size()) ? m_Rows[static_cast<size_t>(id)] : nullptr;
 }
 
 int CGameNews::getEntryOf(CRef* sender) const

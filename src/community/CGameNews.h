@@ -144,6 +144,8 @@ public:
     int32_t m_NewsCount = 0;
     // Indexed by the entry's `id`.
     std::vector<CNewsEntry> m_Entries;
+    // The rows drawn (children of the container; null where none).
+    std::vector<CTouchGroup*> m_Rows;
     int32_t m_SelectedTab = 0;
     int32_t m_SelectedPage = 0;
     int32_t m_PageSize = 0;
