@@ -51,6 +51,20 @@ bool normaliseRelative(const std::string& name, std::string& out)
     return true;
 }
 
+// A folder taken from the working directory when it is relative (the
+// working directory itself when empty).
+std::string absoluteFolder(const std::string& folder)
+{
+    if (!folder.empty() && folder[0] == '/') {
+        return folder;
+    }
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof(cwd)) == nullptr) {
+        return folder;
+    }
+    return folder.empty() ? std::string(cwd) : std::string(cwd) + "/" + folder;
+}
+
 } // namespace
 
 CFileUtils* CFileUtils::getInstance()
@@ -67,19 +81,14 @@ void CFileUtils::setAssetsRoot(const std::string& folder)
 {
     // Kept absolute, so that every full path is one and means the same file
     // whatever the working directory becomes.
-    std::string root = folder;
-    if (root.empty() || root[0] != '/') {
-        char cwd[4096];
-        if (::getcwd(cwd, sizeof(cwd)) != nullptr) {
-            root = root.empty() ? std::string(cwd) : std::string(cwd) + "/" + root;
-        }
-    }
-    m_AssetsRoot = withoutTrailingSlashes(root);
+    m_AssetsRoot = withoutTrailingSlashes(absoluteFolder(folder));
 }
 
 void CFileUtils::setDocumentsPath(const std::string& folder)
 {
-    m_DocumentsPath = folder;
+    // Kept absolute: a file saved there is later named by its full path,
+    // and a relative one would be taken as an asset name.
+    m_DocumentsPath = folder.empty() ? folder : absoluteFolder(folder);
     if (!m_DocumentsPath.empty() && m_DocumentsPath.back() != '/') {
         m_DocumentsPath += '/';
     }

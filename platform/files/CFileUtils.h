@@ -14,7 +14,9 @@ public:
     // A relative folder is taken from the working directory and kept absolute.
     void setAssetsRoot(const std::string& folder);
     const std::string& getAssetsRoot() const { return m_AssetsRoot; }
-    // Empty until the host or a test sets it; stored with a trailing '/'.
+    // Empty until the host or a test sets it; stored with a trailing '/', and
+    // a relative folder is taken from the working directory and kept
+    // absolute.
     void setDocumentsPath(const std::string& folder);
     const std::string& getDocumentsPath() const { return m_DocumentsPath; }
 

@@ -374,16 +374,28 @@ void CRenderer::drawTree(CNode* node, const cairo_matrix_t& parentToImage, const
 
     const CInherited mine{opacity, color, node->isCascadeOpacityEnabled(), node->isCascadeColorEnabled()};
     const std::vector<CNode*>& children = node->getChildren();
+    // The rows of a clipping list that lie outside its view are not drawn.
+    const CNode* parent = node->getParent();
+    const CScrollView* list = parent && kindOf(parent).kind == EKind::SCROLL_VIEW
+                                  ? static_cast<const CScrollView*>(parent)
+                                  : nullptr;
+    if (list && (list->getContainer() != node || !list->isCulling())) {
+        list = nullptr;
+    }
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        drawTree(children[i], matrix, mine);
+        if (!list || list->isRowInView(children[i])) {
+            drawTree(children[i], matrix, mine);
+        }
     }
     if (opacity > 0 && kind != EKind::NODE) {
         cairo_set_matrix(m_Cairo, &matrix);
         drawSelf(node, kind, opacity, color);
     }
     for (; i < children.size(); ++i) {
-        drawTree(children[i], matrix, mine);
+        if (!list || list->isRowInView(children[i])) {
+            drawTree(children[i], matrix, mine);
+        }
     }
 
     if (isClipped) {
@@ -591,6 +603,10 @@ void CRenderer::drawParticles(const CParticleSystem* system, uint8_t opacity, co
     const CBlendFunc& blend = system->getBlendFunc();
     cairo_matrix_t systemMatrix;
     cairo_get_matrix(m_Cairo, &systemMatrix);
+    // Hundreds of small squares a frame: filled without anti-aliasing, which
+    // costs a fraction of the smooth fill and looks the same at their size.
+    const cairo_antialias_t antialias = cairo_get_antialias(m_Cairo);
+    cairo_set_antialias(m_Cairo, CAIRO_ANTIALIAS_NONE);
     for (const CParticle& particle : particles) {
         const float size = particle.size;
         const float alpha = std::isfinite(particle.color.a) ? std::clamp(particle.color.a, 0.0f, 1.0f) : 0.0f;
@@ -617,6 +633,7 @@ void CRenderer::drawParticles(const CParticleSystem* system, uint8_t opacity, co
             fillBox(CRect(0, 0, size, size), tint, particleOpacity, blend);
         }
     }
+    cairo_set_antialias(m_Cairo, antialias);
     cairo_set_matrix(m_Cairo, &systemMatrix);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/scene/CTouchDispatcher.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <cmath>
 
 CScrollView* CScrollView::create()
@@ -285,4 +286,96 @@ void CScrollView::onExit()
     m_isDragging = false;
     m_isTouchMoved = false;
     CLayer::onExit();
+}
+
+bool CScrollView::isCulling() const
+{
+    // Only a plain container is visited here on its behalf; one of a kind
+    // with its own visit keeps it.
+    return m_isClippingToBounds && m_Container && m_Container->getChildren().size() >= kCullFromRows &&
+           (typeid(*m_Container) == typeid(CLayer) || typeid(*m_Container) == typeid(CNode));
+}
+
+bool CScrollView::isRowInView(const CNode* row) const
+{
+    if (!row || !m_Container) {
+        return true;
+    }
+    CRect box = row->getBoundingBox();
+    if (box.size.width <= 0 && box.size.height <= 0) {
+        // A holder without a size of its own (a touch group around a
+        // layout): its children say where it is.
+        const std::vector<CNode*>& children = row->getChildren();
+        if (children.empty()) {
+            return true;
+        }
+        const CAffineTransform toContainer = row->getNodeToParentTransform();
+        bool first = true;
+        for (const CNode* child : children) {
+            const CRect childBox = toContainer.apply(child->getBoundingBox());
+            if (childBox.size.width <= 0 && childBox.size.height <= 0 && !child->getChildren().empty()) {
+                return true; // deeper than one level: not worth measuring, keep it
+            }
+            if (first) {
+                box = childBox;
+                first = false;
+            } else {
+                const float minX = std::min(box.getMinX(), childBox.getMinX());
+                const float minY = std::min(box.getMinY(), childBox.getMinY());
+                const float maxX = std::max(box.getMaxX(), childBox.getMaxX());
+                const float maxY = std::max(box.getMaxY(), childBox.getMaxY());
+                box = CRect(minX, minY, maxX - minX, maxY - minY);
+            }
+        }
+    }
+    const CRect inView = m_Container->getNodeToParentTransform().apply(box);
+    return inView.intersectsRect(CRect(0, 0, m_ViewSize.width, m_ViewSize.height));
+}
+
+void CScrollView::visit()
+{
+    if (!isVisible()) {
+        return;
+    }
+    if (!isCulling()) {
+        CLayer::visit();
+        return;
+    }
+    // CNode::visit, with the container's rows culled.
+    auto visitChild = [this](CNode* child) {
+        child->retain();
+        if (child == m_Container) {
+            if (child->isVisible()) {
+                const std::vector<CNode*>& rows = child->getChildren();
+                size_t r = 0;
+                for (; r < rows.size() && rows[r]->getLocalZOrder() < 0; ++r) {
+                    if (isRowInView(rows[r])) {
+                        rows[r]->retain();
+                        rows[r]->visit();
+                        rows[r]->release();
+                    }
+                }
+                child->draw();
+                for (; r < rows.size(); ++r) {
+                    if (isRowInView(rows[r])) {
+                        rows[r]->retain();
+                        rows[r]->visit();
+                        rows[r]->release();
+                    }
+                }
+            }
+        } else {
+            child->visit();
+        }
+        child->release();
+    };
+    const std::vector<CNode*>& children = getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        visitChild(children[i]);
+    }
+    draw();
+    for (; i < children.size(); ++i) {
+        visitChild(children[i]);
+    }
 }

@@ -51,6 +51,16 @@ public:
     bool isBounceable() const { return m_isBounceable; }
     void setClippingToBounds(bool clipping) { m_isClippingToBounds = clipping; }
     bool isClippingToBounds() const { return m_isClippingToBounds; }
+
+    // A list's rows (the container's children) wholly outside a clipping
+    // view are neither visited nor drawn, so a frame costs the same for 30
+    // rows as for 300; their actions and timers run as always. A row is
+    // measured by its bounding box, or, when it has no size of its own, by
+    // its children's.
+    static constexpr size_t kCullFromRows = 8;
+    bool isCulling() const;
+    bool isRowInView(const CNode* row) const;
+    void visit() override;
     // The view in world space: the renderer's scissor rectangle.
     CRect getViewRect() const;
 

@@ -410,11 +410,30 @@ CLayoutAnimation* readAnimation(const CJson& node)
 
 } // namespace
 
+struct CLayoutReader::CParsed {
+    std::string text;
+    rapidjson::Document document;
+};
+
+CLayoutReader::CLayoutReader() = default;
+CLayoutReader::~CLayoutReader() = default;
+
 CLayoutReader* CLayoutReader::getInstance()
 {
     static CLayoutReader* reader = new CLayoutReader();
     return reader;
 }
+
+namespace {
+
+// Iterative: a hostile nesting depth must not exhaust the stack.
+bool parseLayout(const std::string& json, rapidjson::Document& document)
+{
+    document.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
+    return !document.HasParseError() && document.IsObject();
+}
+
+} // namespace
 
 CWidget* CLayoutReader::widgetFromJsonFile(const std::string& fileName)
 {
@@ -422,17 +441,39 @@ CWidget* CLayoutReader::widgetFromJsonFile(const std::string& fileName)
     if (fileName.empty() || !CFileUtils::getInstance()->getFileData(fileName, data)) {
         return nullptr;
     }
-    return widgetFromJsonString(std::string(data.begin(), data.end()), fileName);
+    auto found = m_Parsed.find(fileName);
+    if (found != m_Parsed.end() && found->second->text.size() == data.size() &&
+        std::equal(data.begin(), data.end(), found->second->text.begin())) {
+        return buildFromParsed(*found->second, fileName);
+    }
+    auto parsed = std::make_unique<CParsed>();
+    parsed->text.assign(data.begin(), data.end());
+    if (!parseLayout(parsed->text, parsed->document)) {
+        if (found != m_Parsed.end()) {
+            m_Parsed.erase(found);
+        }
+        return nullptr;
+    }
+    if (m_Parsed.size() >= kParsedFilesKept && found == m_Parsed.end()) {
+        m_Parsed.clear();
+    }
+    CParsed& kept = *parsed;
+    m_Parsed[fileName] = std::move(parsed);
+    return buildFromParsed(kept, fileName);
 }
 
 CWidget* CLayoutReader::widgetFromJsonString(const std::string& json, const std::string& fileName)
 {
-    rapidjson::Document document;
-    // Iterative: a hostile nesting depth must not exhaust the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    CParsed parsed;
+    if (!parseLayout(json, parsed.document)) {
         return nullptr;
     }
+    return buildFromParsed(parsed, fileName);
+}
+
+CWidget* CLayoutReader::buildFromParsed(const CParsed& parsed, const std::string& fileName)
+{
+    const rapidjson::Document& document = parsed.document;
     const CJson* tree = member(document, "widgetTree");
     if (!tree || !tree->IsObject()) {
         return nullptr;

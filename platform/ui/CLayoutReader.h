@@ -2,7 +2,9 @@
 
 #include "platform/base/CGeometry.h"
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 class CWidget;
 
@@ -33,8 +35,17 @@ public:
     // The design size of the last file read (640 x 960 when it gave none).
     const CSize& getDesignSize() const { return m_DesignSize; }
 
+    // How many parsed files the reader keeps. A screen builds every row of
+    // its list from the same row file, so each file is parsed once and built
+    // from its parsed form again as long as its text has not changed.
+    static constexpr size_t kParsedFilesKept = 128;
+
 private:
-    CLayoutReader() = default;
+    struct CParsed;
+    CLayoutReader();
+    ~CLayoutReader();
+    CWidget* buildFromParsed(const CParsed& parsed, const std::string& fileName);
 
     CSize m_DesignSize = CSize(640, 960);
+    std::unordered_map<std::string, std::unique_ptr<CParsed>> m_Parsed;
 };

@@ -3,18 +3,18 @@
 #include "hunting/CGameQuest.h"
 
 #include "app/CGameApp.h"
-#include "platform/base/CClock.h"
-#include "hunting/CGameQuestShared.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterAnimation.h"
 #include "kit/CMonsterTable.h"
 #include "kit/CUtility.h"
+#include "kit/CWidgetSetter.h"
 #include "main/CFrameNavigator.h"
 #include "main/CGameMain.h"
 #include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
+#include "platform/base/CClock.h"
 #include "platform/scene/CDirector.h"
 #include "platform/scene/CIntervalActions.h"
 #include "platform/scene/CSprite.h"
@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 const uint8_t _hit_percent_table[8][8] = {
     {0, 0, 0, 0, 0, 0, 0, 0},          {45, 0, 0, 0, 0, 0, 0, 0},         {35, 25, 0, 0, 0, 0, 0, 0},
@@ -35,12 +36,80 @@ const uint8_t _hit_percent_table[8][8] = {
     {14, 13, 16, 14, 15, 13, 0, 0},    {12, 13, 11, 13, 12, 11, 12, 0},
 };
 
-namespace {
+const CPopupSpec CGameQuest::kHuntPopup = {
+    "uieditor/huntUi_nomal_hunt.json",
+    494,
+    kHuntWindowTag,
+    kHuntWindowTag - 1,
+    kPositionHunt,
+    false,
+    kPositionList,
+};
+const CPopupSpec CGameQuest::kExitPopup = {
+    "uieditor/bazaarUi_ww_buy_confm.json",
+    318,
+    kExitWindowTag,
+    kExitWindowTag - 1,
+    kPositionExit,
+    false,
+    kPositionHunt,
+};
+const CPopupSpec CGameQuest::kRevivalPopup = {
+    "uieditor/bazaarUi_ww_buy_confm.json",
+    318,
+    kRevivalWindowTag,
+    kRevivalWindowTag - 1,
+    kPositionRevival,
+    false,
+    kPositionHunt,
+};
+const CPopupSpec CGameQuest::kMonsterInfoPopup = {
+    "uieditor/monsterUi_ww_mix_success.json",
+    707,
+    kMonsterInfoWindowTag,
+    kMonsterInfoWindowTag - 1,
+    kPositionMonsterInfo,
+    false,
+    kPositionList,
+};
+const CPopupSpec CGameQuest::kBossInfoPopup = {
+    "uieditor/huntUi_ww_bosssummon.json",
+    603,
+    kBossInfoWindowTag,
+    kBossInfoWindowTag - 1,
+    kPositionBossInfo,
+    false,
+    kPositionList,
+};
+const CPopupSpec CGameQuest::kCapturePopup = {
+    "uieditor/QuestUi_w_monster_get_chance.json",
+    683,
+    kCaptureWindowTag,
+    kCaptureWindowTag - 1,
+    kPositionHunt,
+    false,
+    kPositionHunt,
+};
+const CPopupSpec CGameQuest::kLevelUpPopup = {
+    "uieditor/questui_w_level_up.json",
+    518,
+    kLevelUpWindowTag,
+    kLevelUpWindowTag - 1,
+    kPositionLevelUp,
+    false,
+    kPositionList,
+};
+const CPopupSpec CGameQuest::kCompletePopup = {
+    "uieditor/huntUi_nomal_hunt_victory.json",
+    482,
+    kCompleteWindowTag,
+    kCompleteWindowTag - 1,
+    kPositionComplete,
+    true,
+    0,
+};
 
-using questkit::options;
-using questkit::autoPlay;
-using questkit::network;
-using questkit::setShown;
+namespace {
 
 const char* const kTitleLayout = "uieditor/huntUi_titlemenu.json";
 const char* const kTitleLayoutKey = "huntUi_titlemenu.json";
@@ -70,32 +139,22 @@ CUserInfo* userInfo()
     return main ? main->m_UserInfo : nullptr;
 }
 
-void setLabel(CTouchGroup* group, const char* name, const char* text)
+// A button made live with the screen's handler, or dead.
+void setButton(CTouchGroup* group, const char* name, bool live, CGameQuest* quest)
 {
-    if (!group) {
-        return;
-    }
-    if (auto* label = group->getWidgetByName<CTextLabel>(name)) {
-        label->setText(text ? text : "");
+    if (live) {
+        CWidgetSetter::setLive(group, name, quest, &CGameQuest::touchEvent);
+    } else {
+        CWidgetSetter::setLive(group, name, false);
     }
 }
 
-// A button made live or dead.
-template <typename T>
-void setButton(CTouchGroup* group, const char* name, bool live, T* target,
-               void (T::*handler)(CRef*, CTouchEventType))
+// A wide value held to the range of T.
+template <typename T> T clampTo(__int128 value)
 {
-    CWidget* button = group ? group->getWidgetByName(name) : nullptr;
-    if (!button) {
-        return;
-    }
-    button->setVisible(live);
-    button->setEnabled(live);
-    button->setTouchEnabled(live);
-    button->setPressedActionEnabled(live);
-    if (live) {
-        button->addTouchEventListener(target, handler);
-    }
+    const __int128 high = std::numeric_limits<T>::max();
+    const __int128 low = std::numeric_limits<T>::min();
+    return static_cast<T>(value > high ? high : value < low ? low : value);
 }
 
 // The row a widget of a row layout belongs to: its nearest ancestor tagged
@@ -134,17 +193,6 @@ CGameQuest* CGameQuest::create()
     return vcCreate<CGameQuest>();
 }
 
-bool CGameQuest::init()
-{
-    if (!CLayer::init()) {
-        return false;
-    }
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setRunPosition(kPositionList, 0);
-    }
-    return true;
-}
-
 CGameQuest::~CGameQuest() = default;
 
 void CGameQuest::onExit()
@@ -153,10 +201,7 @@ void CGameQuest::onExit()
     CLayoutAnimationManager* animations = CLayoutAnimationManager::getInstance();
     animations->stopAnimation(kTitleLayoutKey, "auto_on");
     animations->stopAnimation(kTitleLayoutKey, "auto_off");
-    CLayer::onExit();
-    for (std::string& text : m_Texts) {
-        text.clear();
-    }
+    CGameListScreen::onExit();
     m_AreaNames.clear();
     m_AreaRanks.clear();
     m_StageRows.clear();
@@ -201,11 +246,57 @@ void CGameQuest::splitHitDamage(int damage, int hitCount, int32_t (&hits)[kMaxHi
     }
 }
 
+int64_t CGameQuest::getPreviewAttack(int64_t attack, int32_t rank)
+{
+    return clampTo<int64_t>(static_cast<__int128>(attack) * (static_cast<__int128>(rank) + 20) / 20);
+}
+
+int64_t CGameQuest::getPreviewHp(int64_t hpMax, int32_t rank)
+{
+    return clampTo<int64_t>(static_cast<__int128>(hpMax) * (static_cast<__int128>(rank) + 10) / 10);
+}
+
+int64_t CGameQuest::getBossBonus(int64_t gold, int32_t rank)
+{
+    return clampTo<int64_t>(static_cast<__int128>(gold) * (static_cast<__int128>(rank) + 10) / 10);
+}
+
+int64_t CGameQuest::getBossRemainingHp(int64_t hpMax, int64_t damage)
+{
+    if (hpMax <= 0) {
+        return 0;
+    }
+    return std::clamp<int64_t>(hpMax - std::max<int64_t>(damage, 0), 0, hpMax);
+}
+
+float CGameQuest::getBossGauge(int64_t hpMax, int64_t damage)
+{
+    if (hpMax <= 0) {
+        return 0;
+    }
+    const __int128 percent = static_cast<__int128>(getBossRemainingHp(hpMax, damage)) * 100 / hpMax;
+    return static_cast<float>(std::min<__int128>(percent, 100)) / 100.0f;
+}
+
+int CGameQuest::getHuntPercent(int64_t done, int64_t fights)
+{
+    if (fights <= 0) {
+        return 100;
+    }
+    return clampTo<int>(static_cast<__int128>(done) * 100 / fights);
+}
+
 int CGameQuest::getDiscoveryChance(int stageProbability, int itemProbability, bool timeItem)
 {
     const int k = timeItem ? 2 : 1;
     const int p = stageProbability + itemProbability;
     return p >= 50 ? 100 - (100 - p) / k : p * k;
+}
+
+int CGameQuest::getAutoPlay()
+{
+    const CGameApp* app = CGameApp::getInstance();
+    return app ? app->m_Option.auto_play : 0;
 }
 
 int CGameQuest::getAreaRank() const
@@ -229,9 +320,8 @@ bool CGameQuest::isStageOpen(int row) const
         if (m_AreaIndex == 0) {
             return true;
         }
-        const int previous = m_AreaIndex - 1;
-        if (previous >= 0 && previous < static_cast<int>(m_AreaRanks.size()) &&
-            m_AreaRanks[static_cast<size_t>(previous)] > 0) {
+        if (m_AreaIndex > 0 && m_AreaIndex <= static_cast<int>(m_AreaRanks.size()) &&
+            m_AreaRanks[static_cast<size_t>(m_AreaIndex - 1)] > 0) {
             return true;
         }
     }
@@ -246,26 +336,16 @@ const CGameQuest::CStageRow* CGameQuest::getSelectedStage() const
     return nullptr;
 }
 
-const char* CGameQuest::getText(int index) const
-{
-    return index >= 0 && index < kTextCount ? m_Texts[index].c_str() : "";
-}
-
 CTouchGroup* CGameQuest::getRowLayout(int row) const
 {
-    return m_ListContainer ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(kRowTagBase + row)) : nullptr;
+    if (!m_ListContainer || row < 0 || row >= static_cast<int>(m_StageRows.size())) {
+        return nullptr;
+    }
+    return dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(kRowTagBase + row));
 }
 
 // ---------------------------------------------------------------------------
 // Building
-
-void CGameQuest::setUiText(const char** texts)
-{
-    for (int i = 0; i < kTextCount; ++i) {
-        const char* text = texts ? texts[i] : nullptr;
-        m_Texts[i] = text ? text : "";
-    }
-}
 
 void CGameQuest::setDisplayFrame()
 {
@@ -287,16 +367,16 @@ void CGameQuest::setDisplayFrame()
                 image->loadTexture("localization/portuguese/t_hunt.png");
             }
         }
-        setLabel(title, "on_txt", getText(51));
-        setLabel(title, "off_txt", getText(51));
-        setButton(title, "btt_arr_left", true, this, &CGameQuest::touchEvent);
-        setButton(title, "btt_arr_right", true, this, &CGameQuest::touchEvent);
+        CWidgetSetter::setText(title, "on_txt", getUiText(51));
+        CWidgetSetter::setText(title, "off_txt", getUiText(51));
+        setButton(title, "btt_arr_left", true, this);
+        setButton(title, "btt_arr_right", true, this);
         char name[32];
         for (int t = 1; t <= 3; ++t) {
             std::snprintf(name, sizeof(name), "button_%d_off", t);
-            setButton(title, name, true, this, &CGameQuest::touchEvent);
+            setButton(title, name, true, this);
             std::snprintf(name, sizeof(name), "button_%d_on", t);
-            setButton(title, name, false, this, &CGameQuest::touchEvent);
+            setButton(title, name, false, this);
             std::snprintf(name, sizeof(name), "button_%d_lock", t);
             if (CWidget* lock = title->getWidgetByName(name)) {
                 lock->addTouchEventListener(this, &CGameQuest::touchEvent);
@@ -305,21 +385,13 @@ void CGameQuest::setDisplayFrame()
                 lock->setTouchEnabled(false);
             }
         }
-        const char* wired = autoPlay() > 0 ? "button_on" : "button_off";
+        const char* wired = getAutoPlay() > 0 ? "button_on" : "button_off";
         if (CWidget* button = title->getWidgetByName(wired)) {
             button->addTouchEventListener(this, &CGameQuest::touchEvent);
         }
     }
 
-    m_ListContainer = CLayer::create();
-    m_ListView = CDragList::create(CSize(win.width, height - 57), m_ListContainer);
-    if (m_ListView) {
-        m_ListView->setAnchorPoint(CPoint(0, 0));
-        m_ListView->setPosition(0, 0);
-        m_ListView->setDirection(CScrollViewDirection::VERTICAL);
-        m_ListView->setBounceable(true);
-        addChild(m_ListView, 5);
-    }
+    addList(CSize(win.width, height - 57));
     // The switch's state (setAutoPlay) needs the area ranks: the list reply
     // sets it once it has read them.
 }
@@ -365,9 +437,9 @@ void CGameQuest::setAreaTabEnable()
             }
         }
         std::snprintf(name, sizeof(name), "button_%d_on", t);
-        setButton(title, name, area == m_AreaIndex, this, &CGameQuest::touchEvent);
+        setButton(title, name, area == m_AreaIndex, this);
         std::snprintf(name, sizeof(name), "button_%d_off", t);
-        setButton(title, name, area != m_AreaIndex, this, &CGameQuest::touchEvent);
+        setButton(title, name, area != m_AreaIndex, this);
     }
 }
 
@@ -405,17 +477,17 @@ void CGameQuest::setContents(float y, int row, const CStageRow& record)
         }
     }
     const int rank = getAreaRank();
-    setLabel(group, "quest_title", record.title_name.c_str());
-    setLabel(group, "que_rank", portuguese ? "Nível" : "Level");
+    CWidgetSetter::setText(group, "quest_title", record.title_name.c_str());
+    CWidgetSetter::setText(group, "que_rank", portuguese ? "Nível" : "Level");
     char number[32];
     std::snprintf(number, sizeof(number), "%d", getAreaLevel(rank));
-    setLabel(group, "que_rank_num", number);
-    setLabel(group, "gold_num", CUtility::getCommaNumber(record.reward_max));
-    setLabel(group, "exp_num", CUtility::getCommaNumber(record.reward_experience));
-    setLabel(group, "hunt_txt", getText(0));
-    setLabel(group, "hunt_txt_0", getText(0));
+    CWidgetSetter::setText(group, "que_rank_num", number);
+    CWidgetSetter::setText(group, "gold_num", CUtility::getCommaNumber(record.reward_max));
+    CWidgetSetter::setText(group, "exp_num", CUtility::getCommaNumber(record.reward_experience));
+    CWidgetSetter::setText(group, "hunt_txt", getUiText(0));
+    CWidgetSetter::setText(group, "hunt_txt_0", getUiText(0));
     std::snprintf(number, sizeof(number), "-%d", record.request_energy);
-    setLabel(group, "energy_qqnum", number);
+    CWidgetSetter::setText(group, "energy_qqnum", number);
 
     const char* const icons[kMonsterBlocks] = {"mon_icon1", "mon_icon2", "mon_icon3", "mon_icon4", "mon_icon_bo"};
     for (int block = 0; block < kMonsterBlocks; ++block) {
@@ -439,8 +511,8 @@ void CGameQuest::setContents(float y, int row, const CStageRow& record)
         icon->setTouchEnabled(!grey);
         icon->setPressedActionEnabled(!grey);
     }
-    setStars(group, "star_n%d", record.monsters[kBossBlock].grade);
-    setShown(group, "clear", record.grade > rank || record.grade == kMaxRank);
+    CWidgetSetter::setStars(group, "star_n%d", 5, record.monsters[kBossBlock].grade);
+    CWidgetSetter::setVisible(group, "clear", record.grade > rank || record.grade == kMaxRank);
     setStageButtons(row);
 }
 
@@ -451,8 +523,8 @@ void CGameQuest::setStageButtons(int row)
         return;
     }
     const bool open = isStageOpen(row);
-    setButton(group, "button_hunt", open, this, &CGameQuest::touchEvent);
-    setButton(group, "button_hunt_lock", !open, this, &CGameQuest::touchEvent);
+    setButton(group, "button_hunt", open, this);
+    setButton(group, "button_hunt_lock", !open, this);
 }
 
 void CGameQuest::setContentBoss(float y, const char* caption, bool canSummon)
@@ -474,40 +546,40 @@ void CGameQuest::setContentBoss(float y, const char* caption, bool canSummon)
         }
     }
     const int rank = getAreaRank();
-    setLabel(group, "bossatt", caption);
-    setLabel(group, "boss_name", m_Boss.boss_name.c_str());
-    setLabel(group, "boss_level_num", CUtility::getCommaNumber(m_Boss.boss_level != 0 ? m_Boss.boss_level
-                                                                                      : getAreaLevel(rank)));
-    const int64_t bonus = m_Boss.reward_gold * (rank + 10) / 10;
-    setLabel(group, "gold_num", CUtility::getCommaNumber(bonus));
+    CWidgetSetter::setText(group, "bossatt", caption);
+    CWidgetSetter::setText(group, "boss_name", m_Boss.boss_name.c_str());
+    CWidgetSetter::setText(
+        group, "boss_level_num",
+        CUtility::getCommaNumber(m_Boss.boss_level != 0 ? m_Boss.boss_level : getAreaLevel(rank)));
+    CWidgetSetter::setText(group, "gold_num",
+                           CUtility::getCommaNumber(getBossBonus(m_Boss.reward_gold, rank)));
     for (const char* name : {"boss_sum_txt", "boss_sum_txt_0", "sumlock_txt", "sumlock_txt_0"}) {
-        setLabel(group, name, getText(32));
+        CWidgetSetter::setText(group, name, getUiText(32));
     }
-    setLabel(group, "boss_att_txt", getText(34));
-    setLabel(group, "boss_att_txt_0", getText(34));
-    setLabel(group, "bonus_txt", getText(53));
+    CWidgetSetter::setText(group, "boss_att_txt", getUiText(34));
+    CWidgetSetter::setText(group, "boss_att_txt_0", getUiText(34));
+    CWidgetSetter::setText(group, "bonus_txt", getUiText(53));
     if (auto* icon = group->getWidgetByName<CImageView>("bossmon")) {
         icon->loadTexture(CMonsterTable::getIconFile(m_Boss.boss_midx));
     }
-    setStars(group, "star_n%d", m_Boss.boss_grade);
+    CWidgetSetter::setStars(group, "star_n%d", 5, m_Boss.boss_grade);
 
     const bool live = m_Boss.boss_idx > 0 && m_Boss.boss_damage < m_Boss.boss_hp_max;
-    setShown(group, "bonus", !live);
-    setShown(group, "boss_hp", live);
+    CWidgetSetter::setVisible(group, "bonus", !live);
+    CWidgetSetter::setVisible(group, "boss_hp", live);
     if (live) {
-        const int64_t left = std::max<int64_t>(m_Boss.boss_hp_max - m_Boss.boss_damage, 0);
-        const std::string remaining = CUtility::getCommaNumber(left);
+        const std::string remaining =
+            CUtility::getCommaNumber(getBossRemainingHp(m_Boss.boss_hp_max, m_Boss.boss_damage));
         const std::string full = CUtility::getCommaNumber(m_Boss.boss_hp_max);
         char hp[96];
         std::snprintf(hp, sizeof(hp), "%s / %s", remaining.c_str(), full.c_str());
-        setLabel(group, "hp_num", hp);
+        CWidgetSetter::setText(group, "hp_num", hp);
         if (CWidget* gauge = group->getWidgetByName("hp_gage")) {
-            // boss_hp_max > boss_damage >= ... so the divisor is positive here.
-            gauge->setScaleX(static_cast<float>(left * 100 / m_Boss.boss_hp_max) / 100.0f);
+            gauge->setScaleX(getBossGauge(m_Boss.boss_hp_max, m_Boss.boss_damage));
         }
-        setButton(group, "Button_boss_sum", false, this, &CGameQuest::touchEvent);
-        setButton(group, "Button_boss_lock", false, this, &CGameQuest::touchEvent);
-        setButton(group, "Button_boss_att", true, this, &CGameQuest::touchEvent);
+        setButton(group, "Button_boss_sum", false, this);
+        setButton(group, "Button_boss_lock", false, this);
+        setButton(group, "Button_boss_att", true, this);
         if (CUserInfo* info = userInfo()) {
             if (info->boss_idx == 0 && info->boss_midx == 0) {
                 info->boss_idx = m_Boss.boss_idx;
@@ -521,18 +593,9 @@ void CGameQuest::setContentBoss(float y, const char* caption, bool canSummon)
             }
         }
     } else {
-        setButton(group, "Button_boss_att", false, this, &CGameQuest::touchEvent);
-        setButton(group, "Button_boss_sum", canSummon, this, &CGameQuest::touchEvent);
-        setButton(group, "Button_boss_lock", !canSummon, this, &CGameQuest::touchEvent);
-    }
-}
-
-void CGameQuest::setStars(CTouchGroup* window, const char* format, int grade)
-{
-    char name[32];
-    for (int star = 1; star <= 5; ++star) {
-        std::snprintf(name, sizeof(name), format, star);
-        setShown(window, name, star < grade);
+        setButton(group, "Button_boss_att", false, this);
+        setButton(group, "Button_boss_sum", canSummon, this);
+        setButton(group, "Button_boss_lock", !canSummon, this);
     }
 }
 
@@ -540,7 +603,7 @@ void CGameQuest::setAttributeIcons(CTouchGroup* window, int attribute)
 {
     const char* const icons[] = {"ic_light", "ic_fire", "ic_dark", "ic_tree", "ic_water"};
     for (int i = 0; i < 5; ++i) {
-        setShown(window, icons[i], attribute == i + 1);
+        CWidgetSetter::setVisible(window, icons[i], attribute == i + 1);
     }
 }
 
@@ -568,10 +631,11 @@ void CGameQuest::setAutoPlay(bool on, bool store)
     }
     CGameMain* main = CGameMain::getInstance();
     if (on && store && main) {
-        main->setOneTimeMessage(getText(48));
+        main->setOneTimeMessage(getUiText(48));
     }
     CLayoutAnimationManager* animations = CLayoutAnimationManager::getInstance();
-    if (store && autoPlay() > 0) {
+    CGameApp* app = CGameApp::getInstance();
+    if (store && app && app->m_Option.auto_play > 0) {
         animations->stopAnimation(kTitleLayoutKey, "auto_on");
     }
     CWidget* root = title && !title->getWidgets().empty() ? title->getWidgets().front() : nullptr;
@@ -581,9 +645,9 @@ void CGameQuest::setAutoPlay(bool on, bool store)
         animations->playAnimation(root, kTitleLayoutKey, "auto_off", false, this, &CGameQuest::cbTitleMenuAniFinished);
     }
     if (store) {
-        if (_OPTION* option = options()) {
-            option->auto_play = on ? 1 : 0;
-            CUtility::saveOption(option);
+        if (app) {
+            app->m_Option.auto_play = on ? 1 : 0;
+            CUtility::saveOption(&app->m_Option);
         }
     }
 }
@@ -595,20 +659,20 @@ void CGameQuest::cbTitleMenuAniFinished()
 
 void CGameQuest::cbAutoHuntingNextPlay(float /*dt*/)
 {
-    CGameMain* main = CGameMain::getInstance();
+    // Touches come back whatever follows: the press below may be refused,
+    // open the free-charge window or start the next hunt (whose loading
+    // layer and window then take the touches).
+    if (CGameMain* main = CGameMain::getInstance()) {
+        main->setTouch(true);
+    }
     CTouchGroup* next = getRowLayout(m_SelectedRow + 1);
     CWidget* hunt = next ? next->getWidgetByName("button_hunt") : nullptr;
-    // A locked next stage is not started: the server would only refuse it.
-    if (!hunt || !hunt->isVisible()) {
-        if (main) {
-            main->setTouch(true);
-        }
+    if (!hunt) {
         return;
     }
-    m_isDragging = false;
-    if (m_ListView) {
-        m_ListView->setTouchCanceled(false);
-    }
+    // The row's hunt button is pressed as it is, shown or locked: its own
+    // rules decide.
+    setTouchCanceled(false);
     touchEvent(hunt, CTouchEventType::ENDED);
 }
 
@@ -659,38 +723,13 @@ void CGameQuest::touchEvent(CRef* sender, CTouchEventType type)
     }
     const std::string name = widget->getName();
 
-    if (isListWidget(name) && m_ListView) {
-        switch (type) {
-        case CTouchEventType::BEGAN:
-            m_ListView->beginTouch(widget->getTouchStartPos());
-            break;
-        case CTouchEventType::MOVED:
-            m_ListView->moveTouch(widget->getTouchMovePos());
-            break;
-        case CTouchEventType::ENDED:
-        case CTouchEventType::CANCELED: {
-            const bool press = m_ListView->endTouch() && type == CTouchEventType::ENDED;
-            m_isDragging = m_ListView->m_isDragging;
-            m_isDragBlocked = m_ListView->m_isDragBlocked;
-            m_DragPoint = m_ListView->m_DragPoint;
-            if (!press) {
-                return;
-            }
-            break;
-        }
-        }
-        m_isDragging = m_ListView->m_isDragging;
-        m_isDragBlocked = m_ListView->m_isDragBlocked;
-        m_DragPoint = m_ListView->m_DragPoint;
-        if (type != CTouchEventType::ENDED) {
-            return;
-        }
-    } else if (type != CTouchEventType::ENDED) {
+    if (isListWidget(name) ? !isPress(sender, type) : type != CTouchEventType::ENDED) {
         return;
     }
 
     CUserInfo* info = main->m_UserInfo;
-    CNetworkManager* net = network();
+    CGameApp* app = CGameApp::getInstance();
+    CNetworkManager* net = app ? app->m_NetworkManager : nullptr;
     const int rank = getAreaRank();
 
     if (name == "btt_arr_left" || name == "btt_arr_right") {
@@ -725,7 +764,7 @@ void CGameQuest::touchEvent(CRef* sender, CTouchEventType type)
             setAutoPlay(name == "button_off", true);
         } else {
             CGameSound::playEFF(kErrorSound);
-            main->setOneTimeMessage(getText(54));
+            main->setOneTimeMessage(getUiText(54));
         }
         return;
     }
@@ -760,16 +799,16 @@ void CGameQuest::touchEvent(CRef* sender, CTouchEventType type)
         const CStageRow& stage = m_StageRows[static_cast<size_t>(row)];
         if (info->energy < stage.request_energy) {
             CGameSound::playEFF(kErrorSound);
-            main->setWindowQuickADChargeQuestion(getText(41), getText(59), getText(60), getText(63), getText(66),
-                                                 getText(61), getText(65), getText(67), 0, CGameMain::kChargeEnergy,
-                                                 nullptr, nullptr, nullptr);
+            main->setWindowQuickADChargeQuestion(getUiText(41), getUiText(59), getUiText(60), getUiText(63),
+                                                 getUiText(66), getUiText(61), getUiText(65), getUiText(67),
+                                                 0, CGameMain::kChargeEnergy, nullptr, nullptr, nullptr);
             return;
         }
         if (info->hp <= info->hp_max / 5) {
             CGameSound::playEFF(kErrorSound);
-            main->setWindowQuickADChargeQuestion(getText(43), getText(58), getText(60), getText(62), getText(66),
-                                                 getText(61), getText(64), getText(67), 3, CGameMain::kChargeHP,
-                                                 nullptr, nullptr, nullptr);
+            main->setWindowQuickADChargeQuestion(getUiText(43), getUiText(58), getUiText(60), getUiText(62),
+                                                 getUiText(66), getUiText(61), getUiText(64), getUiText(67),
+                                                 3, CGameMain::kChargeHP, nullptr, nullptr, nullptr);
             return;
         }
         if (info->mission_idx == 5 && info->mission_step == 1) {
@@ -790,7 +829,7 @@ void CGameQuest::touchEvent(CRef* sender, CTouchEventType type)
             return;
         }
         m_SelectedRow = row;
-        main->setOneTimeMessage(getText(row == 0 ? 49 : 50));
+        main->setOneTimeMessage(getUiText(row == 0 ? 49 : 50));
         return;
     }
     if (name == "Button_boss_att") {
@@ -821,7 +860,7 @@ void CGameQuest::touchEvent(CRef* sender, CTouchEventType type)
             return;
         }
         CGameSound::playEFF(kErrorSound);
-        main->setOneTimeMessage(getText(rank < kMaxRank ? 38 : 47));
+        main->setOneTimeMessage(getUiText(rank < kMaxRank ? 38 : 47));
     }
 }
 

@@ -15,11 +15,9 @@
 // window and its fights), CGameQuestComplete.cpp (capture, completion,
 // level up), CGameQuestItemBox.cpp (item box, revival, leaving),
 // CGameQuestPopup.cpp (monster information and boss summon),
-// CNetworkManagerQuest.cpp (the "/quest_dev.php" requests and replies).
+// CNetworkManagerQuest.cpp (the requests and replies).
 
-#include "kit/CDragList.h"
-#include "platform/scene/CLayer.h"
-#include "platform/scene/CScrollView.h"
+#include "main/CGameListScreen.h"
 #include "platform/ui/CWidget.h"
 
 #include <cstdint>
@@ -34,7 +32,7 @@ struct CPopupSpec;
 // entry takes the rest of the damage.
 extern const uint8_t _hit_percent_table[8][8];
 
-class CGameQuest : public CLayer {
+class CGameQuest : public CGameListScreen {
 public:
     static constexpr int kTextCount = 68;
     static constexpr float kRowHeight = 182;
@@ -143,8 +141,22 @@ public:
         int32_t count = 0;
     };
 
+    // The popups (all children of CGameMain): layout, height, tags and run
+    // positions.
+    static const CPopupSpec kHuntPopup;
+    static const CPopupSpec kExitPopup;
+    static const CPopupSpec kRevivalPopup;
+    // Its close goes back to the list or to the hunt window.
+    static const CPopupSpec kMonsterInfoPopup;
+    static const CPopupSpec kBossInfoPopup;
+    // The capture offer takes no run position of its own: the hunt window's
+    // stays current.
+    static const CPopupSpec kCapturePopup;
+    static const CPopupSpec kLevelUpPopup;
+    static const CPopupSpec kCompletePopup;
+
     static CGameQuest* create();
-    bool init() override;
+    CGameQuest() : CGameListScreen(kPositionList) {}
     ~CGameQuest() override;
     void onExit() override;
 
@@ -161,12 +173,24 @@ public:
     static int getDiscoveryChance(int stageProbability, int itemProbability, bool timeItem);
     // The level shown for an area rank.
     static int getAreaLevel(int rank) { return rank > kMaxRank - 2 ? kMaxRank : rank + 1; }
+    // The boss a summon would bring at area rank `rank`: attack x (R + 20) /
+    // 20 (exact in 64 bits) and maximum HP x (R + 10) / 10 (taken wide, held
+    // to the 64-bit range).
+    static int64_t getPreviewAttack(int64_t attack, int32_t rank);
+    static int64_t getPreviewHp(int64_t hpMax, int32_t rank);
+    // The summon's gold bonus at rank R: gold x (R + 10) / 10.
+    static int64_t getBossBonus(int64_t gold, int32_t rank);
+    // A live boss's remaining HP (a negative damage reads as none) and its
+    // gauge's share of the maximum, 0 .. 1 (0 without a positive maximum).
+    static int64_t getBossRemainingHp(int64_t hpMax, int64_t damage);
+    static float getBossGauge(int64_t hpMax, int64_t damage);
+    // The share of the hunt's fights done, in percent (100 without fights).
+    static int getHuntPercent(int64_t done, int64_t fights);
 
     // --- the list (CGameQuest.cpp) ---
 
-    void setUiText(const char** texts);
-    void setDisplayFrame();
-    void setGameContents();
+    void setDisplayFrame() override;
+    void setGameContents() override;
     void setContents(float y, int row, const CStageRow& record);
     void setContentBoss(float y, const char* caption, bool canSummon);
     void setAreaTabEnable();
@@ -174,6 +198,8 @@ public:
     void touchEvent(CRef* sender, CTouchEventType type);
     void cbAutoHuntingNextPlay(float dt);
     void cbTitleMenuAniFinished();
+    // The options' auto-play switch (0 without the application).
+    static int getAutoPlay();
     // The current area's rank (R).
     int getAreaRank() const;
     // Whether row `row` is open by the unlock rule.
@@ -184,7 +210,6 @@ public:
     // The list scrolls one row further down (at most to the bottom) in 1 s.
     void scrollToNextRow();
     const CStageRow* getSelectedStage() const;
-    const char* getText(int index) const;
 
     // --- the hunt window (CGameQuestHunt.cpp) ---
 
@@ -278,13 +303,10 @@ public:
     // A monster's figure (kind's animation file) as node tag 10 of `holder`.
     static CMonsterAnimation* addInfoMonster(CTouchGroup* window, const char* holder, int imageGrade,
                                              int imageIndex, const CPoint& position);
-    static void setStars(CTouchGroup* window, const char* format, int grade);
     static void setAttributeIcons(CTouchGroup* window, int attribute);
 
     // ---- fields ----
 
-    CDragList* m_ListView = nullptr;
-    CLayer* m_ListContainer = nullptr;
     int32_t m_AreaIndex = 0;
     int32_t m_AreaCount = 0;
     int32_t m_FirstAreaTab = 0;
@@ -294,7 +316,6 @@ public:
     std::vector<CStageRow> m_StageRows;
     CBossRecord m_Boss;
     int32_t m_DelegateMonster[7] = {};
-    std::string m_Texts[kTextCount];
     int32_t m_ItemDiscoveryProbability = 0;
     int32_t m_ItemTimeDiscoveryProbability = 0;
     int32_t m_ItemCaptureProbability = 0;
@@ -340,9 +361,6 @@ public:
     int32_t m_ItemBoxCount = 0;
 
     int32_t m_SelectedRow = 0;
-    bool m_isDragging = false;
-    bool m_isDragBlocked = false;
-    CPoint m_DragPoint;
     bool m_isNewMonsterInfo = false;
     bool m_isWindowConfirmed = false;
 

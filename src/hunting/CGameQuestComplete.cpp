@@ -6,18 +6,18 @@
 #include "hunting/CGameQuest.h"
 
 #include "app/CGameApp.h"
-#include "platform/base/CClock.h"
-#include "hunting/CGameQuestShared.h"
-#include "hunting/CQuestPopups.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterAnimation.h"
 #include "kit/CMonsterTable.h"
 #include "kit/CUtility.h"
+#include "kit/CWidgetSetter.h"
 #include "main/CGameMain.h"
 #include "main/CGameMainBackground.h"
+#include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
+#include "platform/base/CClock.h"
 #include "platform/scene/CDirector.h"
 #include "platform/scene/CInstantActions.h"
 #include "platform/scene/CIntervalActions.h"
@@ -31,14 +31,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace {
-
-using questkit::autoPlay;
-using questkit::network;
-using questkit::setLabel;
-using questkit::setShown;
 
 const char* const kButtonSound = "sounds/EFF/button.mp3";
 const char* const kCaptureLayout = "uieditor/quest_capture/NewProject_1.json";
@@ -73,10 +69,11 @@ void turnForever(CTouchGroup* group, const char* name)
 void CGameQuest::sendQuestDoIt(int isdm, int issm)
 {
     const CStageRow* stage = getSelectedStage();
-    if (CNetworkManager* net = network()) {
+    if (CGameApp* app = CGameApp::getInstance(); app && app->m_NetworkManager) {
         const CObtained* s = m_ObtainedMonsters;
-        net->RequestQuestDoIt(m_AreaIndex, stage ? stage->title_idx : 0, isdm, issm, s[0].kind, s[0].count,
-                              s[1].kind, s[1].count, s[2].kind, s[2].count, s[3].kind, s[3].count);
+        app->m_NetworkManager->RequestQuestDoIt(m_AreaIndex, stage ? stage->title_idx : 0, isdm, issm,
+                                                s[0].kind, s[0].count, s[1].kind, s[1].count, s[2].kind,
+                                                s[2].count, s[3].kind, s[3].count);
     }
 }
 
@@ -107,7 +104,7 @@ void CGameQuest::setWindowMonsterCapture()
         return;
     }
     main->setTouch(false);
-    CTouchGroup* window = CPopupWindow::open(kQuestCapturePopup);
+    CTouchGroup* window = CPopupWindow::open(kCapturePopup);
     if (!window) {
         return;
     }
@@ -117,37 +114,38 @@ void CGameQuest::setWindowMonsterCapture()
     }
     CPopupWindow::wireButton(window, "button_nng", this, &CGameQuest::touchMonsterCapture);
     CPopupWindow::wireButton(window, "button_kkg", this, &CGameQuest::touchMonsterCapture);
-    setLabel(window, "monsearch_txt", getText(45));
-    setLabel(window, "monsearch_num", getText(46));
-    setShown(window, "mon_search", m_ItemTimeDiscoveryProbability > 0);
-    setShown(window, "have", false);
+    CWidgetSetter::setText(window, "monsearch_txt", getUiText(45));
+    CWidgetSetter::setText(window, "monsearch_num", getUiText(46));
+    CWidgetSetter::setVisible(window, "mon_search", m_ItemTimeDiscoveryProbability > 0);
+    CWidgetSetter::setVisible(window, "have", false);
     char text[64];
     std::snprintf(text, sizeof(text), "Rank %d", stage->capture_idx);
-    setLabel(window, "rank_num", text);
+    CWidgetSetter::setText(window, "rank_num", text);
     setAttributeIcons(window, stage->capture_monster_attribute);
-    setStars(window, "star_%d", stage->capture_monster_grade);
-    setLabel(window, "att_num", CUtility::getCommaNumber(stage->capture_monster_attack));
-    setLabel(window, "def_num", CUtility::getCommaNumber(stage->capture_monster_defense));
+    CWidgetSetter::setStars(window, "star_%d", 5, stage->capture_monster_grade);
+    CWidgetSetter::setText(window, "att_num", CUtility::getCommaNumber(stage->capture_monster_attack));
+    CWidgetSetter::setText(window, "def_num", CUtility::getCommaNumber(stage->capture_monster_defense));
     addInfoMonster(window, "info_mon_mix", CMonsterTable::getImageGrade(stage->capture_idx),
                    CMonsterTable::getImageIndex(stage->capture_idx), CPoint(-10, 10));
-    setLabel(window, "name_01", stage->capture_monster_name);
-    setLabel(window, "name_02", stage->capture_monster_name);
-    setLabel(window, "mfind_txt", getText(17));
-    setLabel(window, "mfindget_txt", CUtility::formatServerText(getText(18), stage->capture_monster_name));
-    setLabel(window, "nnper_txt", getText(19));
-    setLabel(window, "kkper_txt", getText(19));
+    CWidgetSetter::setText(window, "name_01", stage->capture_monster_name);
+    CWidgetSetter::setText(window, "name_02", stage->capture_monster_name);
+    CWidgetSetter::setText(window, "mfind_txt", getUiText(17));
+    CWidgetSetter::setText(window, "mfindget_txt",
+                           CUtility::formatServerText(getUiText(18), stage->capture_monster_name));
+    CWidgetSetter::setText(window, "nnper_txt", getUiText(19));
+    CWidgetSetter::setText(window, "kkper_txt", getUiText(19));
     std::snprintf(text, sizeof(text), "%d%%", stage->capture_probability);
-    setLabel(window, "nnper_num", text);
-    setLabel(window, "kkper_num", "100%");
-    setLabel(window, "kkcost_txt", getText(21));
-    setLabel(window, "kkcost_num", std::to_string(stage->capture_monster_price_gem));
-    setLabel(window, "nng_txt", getText(22));
-    setLabel(window, "kkg_txt", getText(23));
-    setLabel(window, "itemper_txt", getText(40));
+    CWidgetSetter::setText(window, "nnper_num", text);
+    CWidgetSetter::setText(window, "kkper_num", "100%");
+    CWidgetSetter::setText(window, "kkcost_txt", getUiText(21));
+    CWidgetSetter::setText(window, "kkcost_num", std::to_string(stage->capture_monster_price_gem));
+    CWidgetSetter::setText(window, "nng_txt", getUiText(22));
+    CWidgetSetter::setText(window, "kkg_txt", getUiText(23));
+    CWidgetSetter::setText(window, "itemper_txt", getUiText(40));
     std::snprintf(text, sizeof(text), "+%d%%", m_ItemCaptureProbability);
-    setLabel(window, "itemper_num", text);
+    CWidgetSetter::setText(window, "itemper_num", text);
     m_CaptureCountdown = 3;
-    if (autoPlay() >= 1) {
+    if (getAutoPlay() >= 1) {
         schedule(&CGameQuest::setMonsterCaptureAutoHungintCountdown, 1.0f, 3, 0.2f);
     }
 }
@@ -204,7 +202,7 @@ void CGameQuest::touchMonsterCapture(CRef* sender, CTouchEventType type)
         sendQuestDoIt(1, 0);
     } else if (CPopupWindow::isNamed(sender, "button_kkg")) {
         if (!main->m_UserInfo || main->m_UserInfo->gem < stage->capture_monster_price_gem) {
-            main->setOneTimeMessage(getText(55));
+            main->setOneTimeMessage(getUiText(55));
             return;
         }
         CGameSound::playEFF(kButtonSound);
@@ -283,11 +281,11 @@ void CGameQuest::cbAnimationCaptureFinished()
 
 void CGameQuest::setCloseMonsterCapture()
 {
-    if (!CPopupWindow::getWindow(kQuestCapturePopup)) {
+    if (!CPopupWindow::getWindow(kCapturePopup)) {
         cbCloseMonsterCapture(nullptr, nullptr);
         return;
     }
-    CPopupWindow::close(kQuestCapturePopup, this, &CGameQuest::cbCloseMonsterCapture);
+    CPopupWindow::close(kCapturePopup, this, &CGameQuest::cbCloseMonsterCapture);
 }
 
 void CGameQuest::cbCloseMonsterCapture(CNode* /*node*/, void* /*data*/)
@@ -296,7 +294,7 @@ void CGameQuest::cbCloseMonsterCapture(CNode* /*node*/, void* /*data*/)
     if (!main) {
         return;
     }
-    CPopupWindow::remove(kQuestCapturePopup);
+    CPopupWindow::remove(kCapturePopup);
     const CStageRow* stage = getSelectedStage();
     if (m_isCaptured && stage) {
         const CMonsterBlock& boss = stage->monsters[kBossBlock];
@@ -329,9 +327,9 @@ void CGameQuest::setWindowDoItComplete()
     const int rank = getAreaRank();
     m_isListChanged = false;
     if (CTouchGroup* row = getRowLayout(m_SelectedRow)) {
-        setShown(row, "clear", true);
+        CWidgetSetter::setVisible(row, "clear", true);
         CStageRow& stage = m_StageRows[static_cast<size_t>(m_SelectedRow)];
-        if (stage.grade == rank) {
+        if (stage.grade == rank && rank < std::numeric_limits<int32_t>::max()) {
             stage.grade = rank + 1;
             bool every = true;
             for (const CStageRow& other : m_StageRows) {
@@ -368,7 +366,10 @@ void CGameQuest::setWindowDoItComplete()
             }
             for (const CObtained& slot : m_ObtainedMonsters) {
                 if (slot.kind == monster.idx && slot.count > 0) {
-                    monster.count = monster.count < 0 ? slot.count : monster.count + slot.count;
+                    int32_t sum = 0;
+                    monster.count = monster.count < 0                                         ? slot.count
+                                    : __builtin_add_overflow(monster.count, slot.count, &sum) ? INT32_MAX
+                                                                                              : sum;
                 }
             }
             if (monster.count >= 0) {
@@ -381,8 +382,8 @@ void CGameQuest::setWindowDoItComplete()
     for (int r = 0; r < static_cast<int>(m_StageRows.size()); ++r) {
         setStageButtons(r);
     }
-    if (CNetworkManager* net = network()) {
-        net->RequestUserAbilityValueForGameWithoutMission();
+    if (CGameApp* app = CGameApp::getInstance(); app && app->m_NetworkManager) {
+        app->m_NetworkManager->RequestUserAbilityValueForGameWithoutMission();
     }
 }
 
@@ -393,7 +394,7 @@ void CGameQuest::setWindowDoItAniComplete()
         return;
     }
     main->setTouch(false);
-    CTouchGroup* window = CPopupWindow::open(kQuestCompletePopup);
+    CTouchGroup* window = CPopupWindow::open(kCompletePopup);
     if (!window) {
         return;
     }
@@ -405,49 +406,49 @@ void CGameQuest::setWindowDoItAniComplete()
             image->loadTexture("localization/portuguese/gold_n01.png");
         }
     }
-    setLabel(window, "gold_bonus_num", CUtility::getCommaNumber(m_RewardGold));
-    setLabel(window, "exp_bonus_num", CUtility::getCommaNumber(m_RewardExperience));
-    setLabel(window, "cfm_txt", getText(6));
-    setLabel(window, "cfm_txt_0", getText(6));
+    CWidgetSetter::setText(window, "gold_bonus_num", CUtility::getCommaNumber(m_RewardGold));
+    CWidgetSetter::setText(window, "exp_bonus_num", CUtility::getCommaNumber(m_RewardExperience));
+    CWidgetSetter::setText(window, "cfm_txt", getUiText(6));
+    CWidgetSetter::setText(window, "cfm_txt_0", getUiText(6));
     turnForever(window, "bit_rotate");
     char name[32];
     for (int i = 1; i <= kObtainedSlots; ++i) {
         const CObtained& slot = m_ObtainedMonsters[i - 1];
         const bool has = slot.kind >= 1;
         std::snprintf(name, sizeof(name), "gmon_g%d", i);
-        setShown(window, name, has);
+        CWidgetSetter::setVisible(window, name, has);
         std::snprintf(name, sizeof(name), "gmon_g%d_miss", i);
-        setShown(window, name, !has);
+        CWidgetSetter::setVisible(window, name, !has);
         if (!has) {
             continue;
         }
         std::snprintf(name, sizeof(name), "gmon%d", i);
         setIcon(window, name, slot.kind);
         std::snprintf(name, sizeof(name), "gmon%d_num", i);
-        setLabel(window, name, CUtility::getCommaNumber(slot.count));
+        CWidgetSetter::setText(window, name, CUtility::getCommaNumber(slot.count));
         for (int star = 1; star <= 5; ++star) {
             std::snprintf(name, sizeof(name), "star_n%d_%d", i, star);
-            setShown(window, name, CMonsterTable::isStarShown(slot.kind, star));
+            CWidgetSetter::setVisible(window, name, CMonsterTable::isStarShown(slot.kind, star));
         }
     }
     if (m_isCaptured && m_CaptureResultIdx > 0) {
-        setShown(window, "gmon_g5_miss", false);
-        setShown(window, "gmon_g5", true);
-        setShown(window, "gmon5", true);
+        CWidgetSetter::setVisible(window, "gmon_g5_miss", false);
+        CWidgetSetter::setVisible(window, "gmon_g5", true);
+        CWidgetSetter::setVisible(window, "gmon5", true);
         setIcon(window, "gmon5", m_CaptureResultIdx);
-        setShown(window, "gmon5_num", false);
-        setShown(window, "num_bgbg5", false);
+        CWidgetSetter::setVisible(window, "gmon5_num", false);
+        CWidgetSetter::setVisible(window, "num_bgbg5", false);
         for (int star = 1; star <= 5; ++star) {
             std::snprintf(name, sizeof(name), "star_n4_%d_0", star);
-            setShown(window, name, CMonsterTable::isStarShown(m_CaptureResultIdx, star));
+            CWidgetSetter::setVisible(window, name, CMonsterTable::isStarShown(m_CaptureResultIdx, star));
         }
     } else {
-        setShown(window, "gmon_g5", false);
-        setShown(window, "gmon_g5_miss", true);
+        CWidgetSetter::setVisible(window, "gmon_g5", false);
+        CWidgetSetter::setVisible(window, "gmon_g5_miss", true);
     }
     CPopupWindow::wireButton(window, "button_cfm", this, &CGameQuest::touchDoItAniComplete);
     CGameSound::playEFF("sounds/EFF/complete.mp3");
-    if (autoPlay() >= 1) {
+    if (getAutoPlay() >= 1) {
         main->setTouch(false);
         scheduleOnce(&CGameQuest::cbWindowDoItAniComplete, 0.7f);
     }
@@ -455,7 +456,7 @@ void CGameQuest::setWindowDoItAniComplete()
 
 void CGameQuest::cbWindowDoItAniComplete(float /*dt*/)
 {
-    if (CTouchGroup* window = CPopupWindow::getWindow(kQuestCompletePopup)) {
+    if (CTouchGroup* window = CPopupWindow::getWindow(kCompletePopup)) {
         touchDoItAniComplete(window->getWidgetByName("button_cfm"), CTouchEventType::ENDED);
     }
 }
@@ -472,13 +473,13 @@ void CGameQuest::touchDoItAniComplete(CRef* sender, CTouchEventType type)
 
 void CGameQuest::setCloseDoItAniComplete()
 {
-    CPopupWindow::close(kQuestCompletePopup, this, &CGameQuest::cbCloseDoItAniComplete);
+    CPopupWindow::close(kCompletePopup, this, &CGameQuest::cbCloseDoItAniComplete);
 }
 
 void CGameQuest::cbCloseDoItAniComplete(CNode* /*node*/, void* /*data*/)
 {
-    CPopupWindow::remove(kQuestCompletePopup);
-    CPopupWindow::restoreRunPosition(kQuestCompletePopup);
+    CPopupWindow::remove(kCompletePopup);
+    CPopupWindow::restoreRunPosition(kCompletePopup);
     setCloseDoIt();
 }
 
@@ -492,7 +493,7 @@ void CGameQuest::setWindowLevelUp()
         return;
     }
     main->setTouch(false);
-    CTouchGroup* window = CPopupWindow::open(kQuestLevelUpPopup);
+    CTouchGroup* window = CPopupWindow::open(kLevelUpPopup);
     if (!window) {
         main->setTouch(true);
         return;
@@ -506,16 +507,16 @@ void CGameQuest::setWindowLevelUp()
         }
     }
     const std::string level = std::to_string(main->m_UserInfo ? main->m_UserInfo->level : 0);
-    setLabel(window, "level_num", level);
-    setLabel(window, "level_num_0", level);
-    setLabel(window, "stat_txt", getText(24));
-    setShown(window, "area_txt", false);
-    setLabel(window, "cfm_txt", getText(26));
-    setLabel(window, "cfm_txt_0", getText(26));
+    CWidgetSetter::setText(window, "level_num", level);
+    CWidgetSetter::setText(window, "level_num_0", level);
+    CWidgetSetter::setText(window, "stat_txt", getUiText(24));
+    CWidgetSetter::setVisible(window, "area_txt", false);
+    CWidgetSetter::setText(window, "cfm_txt", getUiText(26));
+    CWidgetSetter::setText(window, "cfm_txt_0", getUiText(26));
     turnForever(window, "bit_ratate");
     CPopupWindow::wireButton(window, "button_cfm", this, &CGameQuest::touchLevelUp);
     CGameSound::playEFF("sounds/EFF/levelup.mp3");
-    if (autoPlay() >= 1) {
+    if (getAutoPlay() >= 1) {
         main->setTouch(false);
         scheduleOnce(&CGameQuest::cbWindowLevelUp, 0.7f);
     }
@@ -523,7 +524,7 @@ void CGameQuest::setWindowLevelUp()
 
 void CGameQuest::cbWindowLevelUp(float /*dt*/)
 {
-    if (CTouchGroup* window = CPopupWindow::getWindow(kQuestLevelUpPopup)) {
+    if (CTouchGroup* window = CPopupWindow::getWindow(kLevelUpPopup)) {
         touchLevelUp(window->getWidgetByName("button_cfm"), CTouchEventType::ENDED);
     }
 }
@@ -540,7 +541,7 @@ void CGameQuest::touchLevelUp(CRef* sender, CTouchEventType type)
 
 void CGameQuest::setCloseLevelUp()
 {
-    CPopupWindow::close(kQuestLevelUpPopup, this, &CGameQuest::cbCloseLevelUp);
+    CPopupWindow::close(kLevelUpPopup, this, &CGameQuest::cbCloseLevelUp);
 }
 
 void CGameQuest::cbCloseLevelUp(CNode* /*node*/, void* /*data*/)
@@ -549,10 +550,11 @@ void CGameQuest::cbCloseLevelUp(CNode* /*node*/, void* /*data*/)
     if (!main) {
         return;
     }
-    CPopupWindow::remove(kQuestLevelUpPopup);
+    CPopupWindow::remove(kLevelUpPopup);
     main->setRunPosition(kPositionList, 0);
     CUserInfo* info = main->m_UserInfo;
-    CNetworkManager* net = network();
+    CGameApp* app = CGameApp::getInstance();
+    CNetworkManager* net = app ? app->m_NetworkManager : nullptr;
     if (info && info->mission_idx == 7) {
         if (auto* town = dynamic_cast<CGameMainBackground*>(main->m_GameMainBackground)) {
             town->setAnimation(true);
@@ -567,7 +569,7 @@ void CGameQuest::cbCloseLevelUp(CNode* /*node*/, void* /*data*/)
         if (net) {
             net->RequestQuestGetList(m_AreaIndex, true, false);
         }
-    } else if (autoPlay() < 1) {
+    } else if (getAutoPlay() < 1) {
         main->setTouch(true);
     } else {
         scheduleOnce(&CGameQuest::cbAutoHuntingNextPlay, 0.5f);

@@ -5,20 +5,19 @@
 #include "hunting/CGameQuest.h"
 
 #include "app/CGameApp.h"
-#include "platform/base/CClock.h"
-#include "hunting/CGameQuestShared.h"
-#include "hunting/CQuestPopups.h"
 #include "kit/CDrawNumberFont.h"
 #include "kit/CEffectAnimation.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterAnimation.h"
 #include "kit/CMonsterTable.h"
 #include "kit/CUtility.h"
+#include "kit/CWidgetSetter.h"
 #include "main/CGameMain.h"
 #include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
+#include "platform/base/CClock.h"
 #include "platform/scene/CDirector.h"
 #include "platform/scene/CInstantActions.h"
 #include "platform/scene/CIntervalActions.h"
@@ -36,11 +35,6 @@
 #include <string>
 
 namespace {
-
-using questkit::autoPlay;
-using questkit::network;
-using questkit::setLabel;
-using questkit::setShown;
 
 const char* const kButtonSound = "sounds/EFF/button.mp3";
 const char* const kErrorSound = "sounds/EFF/error.mp3";
@@ -73,16 +67,6 @@ const bool s_isHuntRowRegistered = CRunPosition::registerPopup(
             main->m_GameQuest->touchEventDoIt(widget, CTouchEventType::ENDED);
         }
     });
-
-// Visible, enabled and touchable, or none of them.
-void setLive(CTouchGroup* group, const char* name, bool live)
-{
-    if (CWidget* widget = group ? group->getWidgetByName(name) : nullptr) {
-        widget->setVisible(live);
-        widget->setEnabled(live);
-        widget->setTouchEnabled(live);
-    }
-}
 
 void setTouchable(CTouchGroup* group, const char* name, bool touchable)
 {
@@ -152,7 +136,7 @@ const CGameQuest::CFightTurn* CGameQuest::getPlayedTurn() const
 void CGameQuest::setPlayerHp(int hp)
 {
     CTouchGroup* window = getHuntWindow();
-    setLabel(window, "hp_num", hpText(hp, m_HuntUserHpMax));
+    CWidgetSetter::setText(window, "hp_num", hpText(hp, m_HuntUserHpMax));
     if (CWidget* gauge = window ? window->getWidgetByName("hp_gage") : nullptr) {
         gauge->setScaleX(ratio(hp, m_HuntUserHpMax));
     }
@@ -161,7 +145,7 @@ void CGameQuest::setPlayerHp(int hp)
 void CGameQuest::setOpponentHp(int hp)
 {
     CTouchGroup* window = getHuntWindow();
-    setLabel(window, "nphp_num", hpText(hp, m_FightTarget[2]));
+    CWidgetSetter::setText(window, "nphp_num", hpText(hp, m_FightTarget[2]));
     if (CWidget* gauge = window ? window->getWidgetByName("hp_gage_np") : nullptr) {
         gauge->setScaleX(ratio(hp, m_FightTarget[2]));
     }
@@ -171,12 +155,12 @@ void CGameQuest::setOpponentPanel()
 {
     CTouchGroup* window = getHuntWindow();
     setOpponentHp(m_FightTarget[2]);
-    setLabel(window, "attmy_num_np", CUtility::getCommaNumber(m_FightTarget[3]));
-    setLabel(window, "shdmy_num_np", CUtility::getCommaNumber(m_FightTarget[4]));
+    CWidgetSetter::setText(window, "attmy_num_np", CUtility::getCommaNumber(m_FightTarget[3]));
+    CWidgetSetter::setText(window, "shdmy_num_np", CUtility::getCommaNumber(m_FightTarget[4]));
     if (auto* icon = window ? window->getWidgetByName<CImageView>("mon_npc") : nullptr) {
         icon->loadTexture(CMonsterTable::getIconFile(m_FightTarget[1]));
     }
-    setStars(window, "star_n%d", m_FightTarget[5]);
+    CWidgetSetter::setStars(window, "star_n%d", 5, m_FightTarget[5]);
 }
 
 CMonsterAnimation* CGameQuest::addFightMonster(bool opponent, int kind, const CPoint& position, const CPoint& attack)
@@ -224,7 +208,7 @@ void CGameQuest::setWindowDoIt()
     m_EmptyFights = 0;
     m_isLevelUp = false;
     m_isCaptured = false;
-    CTouchGroup* window = CPopupWindow::open(kQuestHuntPopup);
+    CTouchGroup* window = CPopupWindow::open(kHuntPopup);
     if (!window) {
         main->setTouch(true);
         return;
@@ -248,31 +232,31 @@ void CGameQuest::setWindowDoIt()
         }
     }
     const CStageRow* stage = getSelectedStage();
-    setLabel(window, "hunt_title", stage ? stage->title_name : "");
-    setLabel(window, "que_percent_num", "0");
+    CWidgetSetter::setText(window, "hunt_title", stage ? stage->title_name : "");
+    CWidgetSetter::setText(window, "que_percent_num", "0");
     if (CWidget* gauge = window->getWidgetByName("que_exp_gage02")) {
         gauge->setScaleX(0);
     }
     for (const char* name : {"back_txt", "back_txt_0", "back_txt_lock", "back_txt_lock_0"}) {
-        setLabel(window, name, getText(4));
+        CWidgetSetter::setText(window, name, getUiText(4));
     }
-    setLabel(window, "out_txt", getText(8));
-    setLabel(window, "out_txt_0", getText(8));
-    setLabel(window, "revival_txt_0", getText(7));
-    setLabel(window, "fail_txt", getText(5));
-    setLabel(window, "close_txt", getText(6));
-    setLabel(window, "close_txt_0", getText(6));
-    setLabel(window, "jw_num", std::to_string(stage ? stage->request_energy : 0));
-    setLabel(window, "autoact_txt", getText(39));
-    setLabel(window, "auto_txt", getText(39));
+    CWidgetSetter::setText(window, "out_txt", getUiText(8));
+    CWidgetSetter::setText(window, "out_txt_0", getUiText(8));
+    CWidgetSetter::setText(window, "revival_txt_0", getUiText(7));
+    CWidgetSetter::setText(window, "fail_txt", getUiText(5));
+    CWidgetSetter::setText(window, "close_txt", getUiText(6));
+    CWidgetSetter::setText(window, "close_txt_0", getUiText(6));
+    CWidgetSetter::setText(window, "jw_num", std::to_string(stage ? stage->request_energy : 0));
+    CWidgetSetter::setText(window, "autoact_txt", getUiText(39));
+    CWidgetSetter::setText(window, "auto_txt", getUiText(39));
     char name[32];
     for (int i = 1; i <= 13; ++i) {
         std::snprintf(name, sizeof(name), "get_mon_ic%02d", i);
-        setShown(window, name, false);
+        CWidgetSetter::setVisible(window, name, false);
     }
     for (const char* hidden : {"hunt_complete", "hunt_failure", "button_attack_lock", "button_back_lock",
                                "auto_glow"}) {
-        setShown(window, hidden, false);
+        CWidgetSetter::setVisible(window, hidden, false);
     }
     blink(window->getWidgetByName("auto_glow"));
     blink(window->getWidgetByName("att_icon_0"));
@@ -284,19 +268,19 @@ void CGameQuest::setWindowDoIt()
         act->setEnabled(false);
     }
     for (const char* dead : {"button_close", "button_revival", "button_out"}) {
-        setLive(window, dead, false);
+        CWidgetSetter::setLive(window, dead, false);
     }
 
     // The player's side.
     setPlayerHp(m_HuntUserHp);
-    setLabel(window, "attmy_num", CUtility::getCommaNumber(m_DelegateMonster[3]));
-    setLabel(window, "shdmy_num", CUtility::getCommaNumber(m_DelegateMonster[4]));
+    CWidgetSetter::setText(window, "attmy_num", CUtility::getCommaNumber(m_DelegateMonster[3]));
+    CWidgetSetter::setText(window, "shdmy_num", CUtility::getCommaNumber(m_DelegateMonster[4]));
     if (auto* icon = window->getWidgetByName<CImageView>("mon_me")) {
         char file[64];
         std::snprintf(file, sizeof(file), "monster/icon/n_%d_%02d.png", m_DelegateMonster[5], m_DelegateMonster[6]);
         icon->loadTexture(file);
     }
-    setStars(window, "star_%d", m_DelegateMonster[1]);
+    CWidgetSetter::setStars(window, "star_%d", 5, m_DelegateMonster[1]);
     const CWidget* left = window->getWidgetByName("mon_left");
     const CWidget* right = window->getWidgetByName("mon_right");
     const float gap = left && right ? right->getPositionX() - left->getPositionX() : 0;
@@ -344,7 +328,7 @@ void CGameQuest::setWindowDoIt()
 
     CGameSound::preloadEFFAll();
     CGameSound::playBGM("sounds/BGM/battle_boss.mp3", true);
-    if (autoPlay() >= 1) {
+    if (getAutoPlay() >= 1) {
         setWindowDoItAutoPlay(0);
     }
 }
@@ -367,7 +351,7 @@ void CGameQuest::setNewMonster()
     const CWidget* right = window->getWidgetByName("mon_right");
     const float gap = left && right ? right->getPositionX() - left->getPositionX() : 0;
     CMonsterAnimation* monster = addFightMonster(true, m_FightTarget[1], CPoint(220, 5), CPoint(-(gap - 195), 5));
-    const bool last = m_FightIndex + 1 == m_QuestMonsterCount;
+    const bool last = int64_t{m_FightIndex} + 1 == m_QuestMonsterCount;
     if (last) {
         if (CNode* warning = window->getChildByTag(kWarningTag)) {
             warning->setVisible(true);
@@ -424,7 +408,9 @@ void CGameQuest::setDoItAttack(float /*dt*/)
         attacker->getAttackFrame(animation, &moments);
     }
     m_isFallbackAttack = moments < 1;
-    m_HitCount = m_isFallbackAttack ? 1 : moments;
+    // The damage splits over at most the table's eight moments; an
+    // animation with more ends the attack at its eighth.
+    m_HitCount = m_isFallbackAttack ? 1 : std::min(moments, static_cast<int>(kMaxHits));
     if (!m_isItemBoxTurn) {
         splitHitDamage(m_FightTurns[static_cast<size_t>(m_TurnIndex)].damage, m_HitCount, m_HitDamages);
     }
@@ -498,7 +484,7 @@ void CGameQuest::cbWindowDoItMonsterAttackPoint(CRef* sender)
             defender->runAction(CSequence::create(CDelayTime::create(0.3f), CMoveBy::create(0.3f, CPoint(200, 0)),
                                                   CDelayTime::create(0.7f), end));
             m_isMonsterObtained = lrand48() % 10 <= 2;
-            if (m_isMonsterObtained && m_FightIndex + 1 < m_QuestMonsterCount) {
+            if (m_isMonsterObtained && int64_t{m_FightIndex} + 1 < m_QuestMonsterCount) {
                 const bool portuguese = CUtility::getCurrentLanguage() == 10;
                 if (CSprite* capture = CSprite::create(portuguese ? "localization/portuguese/Capture.png"
                                                                   : "img/Common/capture.png")) {
@@ -659,16 +645,18 @@ void CGameQuest::cbWindowDoItSetFinished(CNode* /*node*/)
         if (CWidget* right = window->getWidgetByName("mon_right")) {
             right->removeNodeByTag(kMonsterNodeTag);
         }
-        const int count = m_QuestMonsterCount;
-        setLabel(window, "que_percent_num", std::to_string(count > 0 ? (m_FightIndex + 1) * 100 / count : 100));
+        const int64_t count = m_QuestMonsterCount;
+        const int64_t done = int64_t{m_FightIndex} + 1;
+        CWidgetSetter::setText(window, "que_percent_num", std::to_string(getHuntPercent(done, count)));
         if (CWidget* gauge = window->getWidgetByName("que_exp_gage02")) {
-            gauge->setScaleX(count > 0 ? ratio(m_FightIndex + 1, count) : 1.0f);
+            gauge->setScaleX(count > 0 ? ratio(done, count) : 1.0f);
         }
         const CStageRow* stage = getSelectedStage();
         const int title = stage ? stage->title_idx : 0;
-        if (m_FightIndex + 1 < count) {
+        if (done < count) {
             if (m_isMonsterObtained) {
-                const int place = m_FightIndex + 1 - m_EmptyFights;
+                // The window has icons 1 .. 13; a place outside them shows none.
+                const int place = static_cast<int>(std::clamp<int64_t>(done - m_EmptyFights, 0, 14));
                 char name[32];
                 std::snprintf(name, sizeof(name), "get_mon_ic%02d", place);
                 if (auto* icon = place >= 1 && place <= 13 ? window->getWidgetByName<CImageView>(name) : nullptr) {
@@ -691,8 +679,9 @@ void CGameQuest::cbWindowDoItSetFinished(CNode* /*node*/)
             const int won = m_FightIndex;
             m_FightIndex += 1;
             m_TurnIndex = 0;
-            CNetworkManager* net = network();
-            if (won + 2 >= count || lrand48() % 10 != 0) {
+            CGameApp* app = CGameApp::getInstance();
+            CNetworkManager* net = app ? app->m_NetworkManager : nullptr;
+            if (int64_t{won} + 2 >= count || lrand48() % 10 != 0) {
                 m_isItemBoxTurn = false;
                 if (net) {
                     net->RequestQuestDoGetInfo(m_AreaIndex, title, m_FightIndex, -1, -1);
@@ -715,7 +704,7 @@ void CGameQuest::cbWindowDoItSetFinished(CNode* /*node*/)
             if (slot.kind < 1) {
                 for (const char* format : {"gmon%d", "gmon%d_num", "num_bgbg%d"}) {
                     std::snprintf(name, sizeof(name), format, i);
-                    setShown(window, name, false);
+                    CWidgetSetter::setVisible(window, name, false);
                 }
                 continue;
             }
@@ -724,7 +713,7 @@ void CGameQuest::cbWindowDoItSetFinished(CNode* /*node*/)
                 icon->loadTexture(CMonsterTable::getIconFile(slot.kind));
             }
             std::snprintf(name, sizeof(name), "gmon%d_num", i);
-            setLabel(window, name, CUtility::getCommaNumber(slot.count));
+            CWidgetSetter::setText(window, name, CUtility::getCommaNumber(slot.count));
         }
         checkMonsterCapture();
         return;
@@ -732,7 +721,7 @@ void CGameQuest::cbWindowDoItSetFinished(CNode* /*node*/)
     for (const char* name : {"button_auto", "button_auto_act", "button_back", "button_attack"}) {
         setTouchable(window, name, false);
     }
-    setShown(window, "hunt_failure", true);
+    CWidgetSetter::setVisible(window, "hunt_failure", true);
     CPopupWindow::wireButton(window, "button_revival", this, &CGameQuest::touchEventDoIt);
     CPopupWindow::wireButton(window, "button_out", this, &CGameQuest::touchEventDoIt);
 }
@@ -743,26 +732,27 @@ void CGameQuest::cbWindowDoItSetFinished(CNode* /*node*/)
 void CGameQuest::cgWindowDoItSetDisableAttackButton()
 {
     CTouchGroup* window = getHuntWindow();
-    setShown(window, "button_attack_lock", true);
-    setShown(window, "button_back_lock", true);
-    setLive(window, "button_attack", false);
-    setLive(window, "button_back", false);
+    CWidgetSetter::setVisible(window, "button_attack_lock", true);
+    CWidgetSetter::setVisible(window, "button_back_lock", true);
+    CWidgetSetter::setLive(window, "button_attack", false);
+    CWidgetSetter::setLive(window, "button_back", false);
 }
 
 void CGameQuest::cgWindowDoItSetEnableAttackButton()
 {
     CTouchGroup* window = getHuntWindow();
-    setShown(window, "button_attack_lock", false);
-    setShown(window, "button_back_lock", false);
-    setLive(window, "button_attack", true);
-    setLive(window, "button_back", true);
+    CWidgetSetter::setVisible(window, "button_attack_lock", false);
+    CWidgetSetter::setVisible(window, "button_back_lock", false);
+    CWidgetSetter::setLive(window, "button_attack", true);
+    CWidgetSetter::setLive(window, "button_back", true);
     CGameMain* main = CGameMain::getInstance();
     CUserInfo* info = main ? main->m_UserInfo : nullptr;
-    if (info && info->mission_idx == 5 && info->mission_step == 2 && m_QuestMonsterCount == m_FightIndex + 1) {
+    if (info && info->mission_idx == 5 && info->mission_step == 2 &&
+        m_QuestMonsterCount == int64_t{m_FightIndex} + 1) {
         info->mission_idx = 6;
         info->mission_step = 0;
-        if (CNetworkManager* net = network()) {
-            net->RequestMissionSetSpeech(6);
+        if (CGameApp* app = CGameApp::getInstance(); app && app->m_NetworkManager) {
+            app->m_NetworkManager->RequestMissionSetSpeech(6);
         }
         if (CNode* ring = main->getChildByTag(kTutorialRingTag)) {
             ring->setVisible(false);
@@ -795,9 +785,9 @@ void CGameQuest::touchEventDoIt(CRef* sender, CTouchEventType type)
     } else if (name == "button_auto") {
         CGameSound::playEFF(kButtonSound);
         m_isAutoHunt = true;
-        setShown(window, "auto_glow", true);
-        setLive(window, "button_auto_act", true);
-        setLive(window, "button_auto", false);
+        CWidgetSetter::setVisible(window, "auto_glow", true);
+        CWidgetSetter::setLive(window, "button_auto_act", true);
+        CWidgetSetter::setLive(window, "button_auto", false);
         CWidget* lock = window ? window->getWidgetByName("button_attack_lock") : nullptr;
         if (!lock || !lock->isVisible()) {
             cgWindowDoItSetDisableAttackButton();
@@ -806,12 +796,12 @@ void CGameQuest::touchEventDoIt(CRef* sender, CTouchEventType type)
     } else if (name == "button_auto_act") {
         CGameSound::playEFF(kButtonSound);
         m_isAutoHunt = false;
-        setShown(window, "auto_glow", false);
-        setLive(window, "button_auto_act", false);
-        setLive(window, "button_auto", true);
-        if (autoPlay() >= 1) {
+        CWidgetSetter::setVisible(window, "auto_glow", false);
+        CWidgetSetter::setLive(window, "button_auto_act", false);
+        CWidgetSetter::setLive(window, "button_auto", true);
+        if (getAutoPlay() >= 1) {
             setAutoPlay(false, true);
-            main->setOneTimeMessage(getText(52));
+            main->setOneTimeMessage(getUiText(52));
         }
     } else if (name == "button_back") {
         CGameSound::playEFF(kButtonSound);
@@ -829,7 +819,7 @@ void CGameQuest::touchEventDoIt(CRef* sender, CTouchEventType type)
 void CGameQuest::setCloseDoIt()
 {
     unschedule(&CGameQuest::setDoItAttack);
-    CPopupWindow::close(kQuestHuntPopup, this, &CGameQuest::cbCloseDoIt);
+    CPopupWindow::close(kHuntPopup, this, &CGameQuest::cbCloseDoIt);
 }
 
 void CGameQuest::cbCloseDoIt(CNode* /*node*/, void* /*data*/)
@@ -840,17 +830,17 @@ void CGameQuest::cbCloseDoIt(CNode* /*node*/, void* /*data*/)
     }
     m_CriticalLeft = nullptr;
     m_CriticalRight = nullptr;
-    CPopupWindow::remove(kQuestHuntPopup);
+    CPopupWindow::remove(kHuntPopup);
     main->setRunPosition(kPositionList, 0);
     CGameSound::unloadEFFAll();
     playTownMusic();
     if (m_isLevelUp) {
         setWindowLevelUp();
     } else if (m_isListChanged) {
-        if (CNetworkManager* net = network()) {
-            net->RequestQuestGetList(m_AreaIndex, false, true);
+        if (CGameApp* app = CGameApp::getInstance(); app && app->m_NetworkManager) {
+            app->m_NetworkManager->RequestQuestGetList(m_AreaIndex, false, true);
         }
-    } else if (autoPlay() < 1) {
+    } else if (getAutoPlay() < 1) {
         main->setTouch(true);
     } else {
         scheduleOnce(&CGameQuest::cbAutoHuntingNextPlay, 0.5f);

@@ -4,13 +4,13 @@
 #include "hunting/CGameQuest.h"
 
 #include "app/CGameApp.h"
-#include "hunting/CGameQuestShared.h"
-#include "hunting/CQuestPopups.h"
 #include "kit/CDrawNumberFont.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterAnimation.h"
 #include "kit/CUtility.h"
+#include "kit/CWidgetSetter.h"
 #include "main/CGameMain.h"
+#include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
@@ -27,9 +27,6 @@
 #include <string>
 
 namespace {
-
-using questkit::network;
-using questkit::setLabel;
 
 const char* const kItemBoxLayout = "uieditor/quest_itembox/quest_itembox.json";
 const char* const kItemBoxKey = "quest_itembox.json";
@@ -63,11 +60,11 @@ void openQuestion(CGameQuest* quest, const CPopupSpec& popupSpec, int firstText,
         }
         return;
     }
-    setLabel(window, "title_1", quest->getText(firstText));
-    setLabel(window, "title_2", quest->getText(firstText));
-    setLabel(window, "monbuy_txt", quest->getText(firstText + 1));
-    setLabel(window, "cfm_txt", quest->getText(firstText + 2));
-    setLabel(window, "cancle_txt", quest->getText(firstText + 3));
+    CWidgetSetter::setText(window, "title_1", quest->getUiText(firstText));
+    CWidgetSetter::setText(window, "title_2", quest->getUiText(firstText));
+    CWidgetSetter::setText(window, "monbuy_txt", quest->getUiText(firstText + 1));
+    CWidgetSetter::setText(window, "cfm_txt", quest->getUiText(firstText + 2));
+    CWidgetSetter::setText(window, "cancle_txt", quest->getUiText(firstText + 3));
     CPopupWindow::wireButton(window, "button_cfm", quest, handler);
     CPopupWindow::wireButton(window, "button_cancle", quest, handler);
 }
@@ -101,16 +98,16 @@ void CGameQuest::setNewItemBox()
     if (!window) {
         return;
     }
-    setLabel(window, "nphp_num", "-/-");
+    CWidgetSetter::setText(window, "nphp_num", "-/-");
     if (CWidget* gauge = window->getWidgetByName("hp_gage_np")) {
         gauge->setScaleX(1.0f);
     }
-    setLabel(window, "attmy_num_np", "-");
-    setLabel(window, "shdmy_num_np", "-");
+    CWidgetSetter::setText(window, "attmy_num_np", "-");
+    CWidgetSetter::setText(window, "shdmy_num_np", "-");
     if (auto* icon = window->getWidgetByName<CImageView>("mon_npc")) {
         icon->loadTexture("img/ItemBox/itembox.png");
     }
-    setStars(window, "star_n%d", 0);
+    CWidgetSetter::setStars(window, "star_n%d", 5, 0);
     m_TurnIndex = 0;
     m_EmptyFights += 1;
     window->removeChildByTag(kItemBoxTag);
@@ -193,13 +190,14 @@ void CGameQuest::cbNewItemBoxAttackFinished(float /*dt*/)
     m_TurnIndex = 0;
     CTouchGroup* window = getHuntWindow();
     const int count = m_QuestMonsterCount;
-    setLabel(window, "que_percent_num", std::to_string(count > 0 ? m_FightIndex * 100 / count : 100));
+    CWidgetSetter::setText(window, "que_percent_num", std::to_string(getHuntPercent(m_FightIndex, count)));
     if (CWidget* gauge = window ? window->getWidgetByName("que_exp_gage02") : nullptr) {
         gauge->setScaleX(count > 0 ? static_cast<float>(m_FightIndex) / static_cast<float>(count) : 1.0f);
     }
     const CStageRow* stage = getSelectedStage();
-    if (CNetworkManager* net = network()) {
-        net->RequestQuestDoGetInfo(m_AreaIndex, stage ? stage->title_idx : 0, m_FightIndex, -1, -1);
+    if (CGameApp* app = CGameApp::getInstance(); app && app->m_NetworkManager) {
+        app->m_NetworkManager->RequestQuestDoGetInfo(m_AreaIndex, stage ? stage->title_idx : 0, m_FightIndex,
+                                                     -1, -1);
     }
     m_isItemBoxTurn = false;
 }
@@ -209,7 +207,7 @@ void CGameQuest::cbNewItemBoxAttackFinished(float /*dt*/)
 
 void CGameQuest::setWindowRevival()
 {
-    openQuestion(this, kQuestRevivalPopup, 13, &CGameQuest::touchRevival);
+    openQuestion(this, kRevivalPopup, 13, &CGameQuest::touchRevival);
 }
 
 void CGameQuest::touchRevival(CRef* sender, CTouchEventType type)
@@ -221,7 +219,7 @@ void CGameQuest::touchRevival(CRef* sender, CTouchEventType type)
 
 void CGameQuest::setCloseRevival()
 {
-    CPopupWindow::close(kQuestRevivalPopup, this, &CGameQuest::cbCloseRevival);
+    CPopupWindow::close(kRevivalPopup, this, &CGameQuest::cbCloseRevival);
 }
 
 void CGameQuest::cbCloseRevival(CNode* /*node*/, void* /*data*/)
@@ -230,17 +228,18 @@ void CGameQuest::cbCloseRevival(CNode* /*node*/, void* /*data*/)
     if (!main) {
         return;
     }
-    CPopupWindow::remove(kQuestRevivalPopup);
-    CPopupWindow::restoreRunPosition(kQuestRevivalPopup);
+    CPopupWindow::remove(kRevivalPopup);
+    CPopupWindow::restoreRunPosition(kRevivalPopup);
     if (CNode* hunt = getHuntWindow()) {
         main->setTouchChildNode(hunt, true);
     }
     if (m_isWindowConfirmed) {
         const CFightTurn* turn = getPlayedTurn();
         const CStageRow* stage = getSelectedStage();
-        if (CNetworkManager* net = network()) {
-            net->RequestQuestDoGetInfo(m_AreaIndex, stage ? stage->title_idx : 0, m_FightIndex, m_FightTarget[0],
-                                       turn ? turn->target_hp : 0);
+        if (CGameApp* app = CGameApp::getInstance(); app && app->m_NetworkManager) {
+            app->m_NetworkManager->RequestQuestDoGetInfo(m_AreaIndex, stage ? stage->title_idx : 0,
+                                                         m_FightIndex, m_FightTarget[0],
+                                                         turn ? turn->target_hp : 0);
         }
     }
 }
@@ -292,7 +291,7 @@ void CGameQuest::setRevival()
 
 void CGameQuest::setWindowExitConfirm()
 {
-    openQuestion(this, kQuestExitPopup, 9, &CGameQuest::touchExitConfirm);
+    openQuestion(this, kExitPopup, 9, &CGameQuest::touchExitConfirm);
 }
 
 void CGameQuest::touchExitConfirm(CRef* sender, CTouchEventType type)
@@ -304,7 +303,7 @@ void CGameQuest::touchExitConfirm(CRef* sender, CTouchEventType type)
 
 void CGameQuest::setCloseExitConfirm()
 {
-    CPopupWindow::close(kQuestExitPopup, this, &CGameQuest::cbCloseExitConfirm);
+    CPopupWindow::close(kExitPopup, this, &CGameQuest::cbCloseExitConfirm);
 }
 
 void CGameQuest::cbCloseExitConfirm(CNode* /*node*/, void* /*data*/)
@@ -313,15 +312,15 @@ void CGameQuest::cbCloseExitConfirm(CNode* /*node*/, void* /*data*/)
     if (!main) {
         return;
     }
-    CPopupWindow::remove(kQuestExitPopup);
+    CPopupWindow::remove(kExitPopup);
     if (CNode* hunt = getHuntWindow()) {
         main->setTouchChildNode(hunt, true);
     }
-    CPopupWindow::restoreRunPosition(kQuestExitPopup);
+    CPopupWindow::restoreRunPosition(kExitPopup);
     if (m_isWindowConfirmed) {
         const CFightTurn* turn = getPlayedTurn();
-        if (CNetworkManager* net = network()) {
-            net->RequestQuestExitSaveHP(turn ? turn->user_hp : m_HuntUserHp);
+        if (CGameApp* app = CGameApp::getInstance(); app && app->m_NetworkManager) {
+            app->m_NetworkManager->RequestQuestExitSaveHP(turn ? turn->user_hp : m_HuntUserHp);
         }
     }
 }

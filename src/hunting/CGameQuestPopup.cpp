@@ -3,13 +3,13 @@
 #include "hunting/CGameQuest.h"
 
 #include "app/CGameApp.h"
-#include "hunting/CGameQuestShared.h"
-#include "hunting/CQuestPopups.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterAnimation.h"
 #include "kit/CMonsterTable.h"
 #include "kit/CUtility.h"
+#include "kit/CWidgetSetter.h"
 #include "main/CGameMain.h"
+#include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
@@ -21,10 +21,6 @@
 #include <string>
 
 namespace {
-
-using questkit::autoPlay;
-using questkit::network;
-using questkit::setLabel;
 
 const bool s_isInfoRow = CGameQuest::registerPopupRow(CGameQuest::kPositionMonsterInfo, CGameQuest::kMonsterInfoWindowTag,
                                             "button_cfm", &CGameQuest::touchMonsterInfo);
@@ -107,7 +103,7 @@ void CGameQuest::setWindowMonsterInfo(int idx, int grade, int attribute, int att
     }
     main->setTouch(false);
     m_isNewMonsterInfo = obtained;
-    CTouchGroup* window = CPopupWindow::open(kQuestMonsterInfoPopup);
+    CTouchGroup* window = CPopupWindow::open(kMonsterInfoPopup);
     if (!window) {
         main->setTouch(true);
         return;
@@ -118,26 +114,26 @@ void CGameQuest::setWindowMonsterInfo(int idx, int grade, int attribute, int att
         have->setVisible(false);
     }
     const std::string monsterName = name ? name : "";
-    setLabel(window, "name_01", monsterName);
-    setLabel(window, "name_02", monsterName);
+    CWidgetSetter::setText(window, "name_01", monsterName);
+    CWidgetSetter::setText(window, "name_02", monsterName);
     if (obtained) {
-        setLabel(window, "mix_txt", getText(27));
-        setLabel(window, "mixexpl_txt", getText(28));
+        CWidgetSetter::setText(window, "mix_txt", getUiText(27));
+        CWidgetSetter::setText(window, "mixexpl_txt", getUiText(28));
     } else {
-        setLabel(window, "mix_txt", CUtility::formatServerText(getText(1), monsterName));
-        setLabel(window, "mixexpl_txt", getText(2));
+        CWidgetSetter::setText(window, "mix_txt", CUtility::formatServerText(getUiText(1), monsterName));
+        CWidgetSetter::setText(window, "mixexpl_txt", getUiText(2));
     }
-    setLabel(window, "att_num", CUtility::getCommaNumber(attack));
-    setLabel(window, "def_num", CUtility::getCommaNumber(defense));
-    setLabel(window, "cfm_txt", getText(3));
+    CWidgetSetter::setText(window, "att_num", CUtility::getCommaNumber(attack));
+    CWidgetSetter::setText(window, "def_num", CUtility::getCommaNumber(defense));
+    CWidgetSetter::setText(window, "cfm_txt", getUiText(3));
     char rank[32];
     std::snprintf(rank, sizeof(rank), "Rank %d", idx);
-    setLabel(window, "rank_num", rank);
+    CWidgetSetter::setText(window, "rank_num", rank);
     setComment(window, comment);
-    setStars(window, "star_%d", grade);
+    CWidgetSetter::setStars(window, "star_%d", 5, grade);
     setAttributeIcons(window, attribute);
     addInfoMonster(window, "info_mon_mix", imageGrade, imageIndex, CPoint(-10, 10));
-    if (obtained && autoPlay() >= 1) {
+    if (obtained && getAutoPlay() >= 1) {
         main->setTouch(false);
         scheduleOnce(&CGameQuest::cbWindowMonsterInfo, 0.7f);
     }
@@ -145,7 +141,7 @@ void CGameQuest::setWindowMonsterInfo(int idx, int grade, int attribute, int att
 
 void CGameQuest::cbWindowMonsterInfo(float /*dt*/)
 {
-    if (CTouchGroup* window = CPopupWindow::getWindow(kQuestMonsterInfoPopup)) {
+    if (CTouchGroup* window = CPopupWindow::getWindow(kMonsterInfoPopup)) {
         touchMonsterInfo(window->getWidgetByName("button_wclose"), CTouchEventType::ENDED);
     }
 }
@@ -165,7 +161,7 @@ void CGameQuest::touchMonsterInfo(CRef* sender, CTouchEventType type)
 
 void CGameQuest::setCloseMonsterInfo()
 {
-    CPopupWindow::close(kQuestMonsterInfoPopup, this, &CGameQuest::cbCloseMonsterInfo);
+    CPopupWindow::close(kMonsterInfoPopup, this, &CGameQuest::cbCloseMonsterInfo);
 }
 
 void CGameQuest::cbCloseMonsterInfo(CNode* /*node*/, void* /*data*/)
@@ -174,7 +170,7 @@ void CGameQuest::cbCloseMonsterInfo(CNode* /*node*/, void* /*data*/)
     if (!main) {
         return;
     }
-    CPopupWindow::remove(kQuestMonsterInfoPopup);
+    CPopupWindow::remove(kMonsterInfoPopup);
     if (m_isNewMonsterInfo) {
         main->setRunPosition(kPositionHunt, 0);
         if (CNode* hunt = getHuntWindow()) {
@@ -198,7 +194,7 @@ void CGameQuest::setWindowBossInfo()
     }
     m_isWindowConfirmed = false;
     main->setTouch(false);
-    CTouchGroup* window = CPopupWindow::open(kQuestBossInfoPopup);
+    CTouchGroup* window = CPopupWindow::open(kBossInfoPopup);
     if (!window) {
         main->setTouch(true);
         return;
@@ -209,29 +205,32 @@ void CGameQuest::setWindowBossInfo()
     char level[32];
     std::snprintf(level, sizeof(level), CUtility::getCurrentLanguage() == 10 ? "Nv.%d" : "Lv.%d",
                   m_Boss.boss_level != 0 ? m_Boss.boss_level : getAreaLevel(rank));
-    setLabel(window, "monlv_num", level);
-    const std::string title = CUtility::formatServerText(getText(35), m_Boss.boss_name);
-    setLabel(window, "name_01", title);
-    setLabel(window, "name_02", title);
-    const int64_t attack = static_cast<int64_t>(m_Boss.boss_attack) * (rank + 20) / 20;
-    setLabel(window, "att_num", CUtility::getCommaNumber(attack));
-    setLabel(window, "def_num", CUtility::getCommaNumber(attack));
-    setLabel(window, "bonus_txt", getText(36));
-    setLabel(window, "boss_txt", getText(37));
-    setLabel(window, "bonus_num", CUtility::getCommaNumber(m_Boss.reward_gold * (rank + 10) / 10));
-    const int64_t left = m_Boss.boss_hp_max - m_Boss.boss_damage > 0 ? m_Boss.boss_hp_max - m_Boss.boss_damage : 0;
-    setLabel(window, "hp_num", std::string(CUtility::getCommaNumber(left)) + " / " +
-                                   CUtility::getCommaNumber(m_Boss.boss_hp_max));
+    CWidgetSetter::setText(window, "monlv_num", level);
+    const std::string title = CUtility::formatServerText(getUiText(35), m_Boss.boss_name);
+    CWidgetSetter::setText(window, "name_01", title);
+    CWidgetSetter::setText(window, "name_02", title);
+    // The attack of the boss a summon brings, at this rank.
+    const int64_t attack = getPreviewAttack(m_Boss.boss_attack, rank);
+    CWidgetSetter::setText(window, "att_num", CUtility::getCommaNumber(attack));
+    CWidgetSetter::setText(window, "def_num", CUtility::getCommaNumber(attack));
+    CWidgetSetter::setText(window, "bonus_txt", getUiText(36));
+    CWidgetSetter::setText(window, "boss_txt", getUiText(37));
+    CWidgetSetter::setText(window, "bonus_num",
+                           CUtility::getCommaNumber(getBossBonus(m_Boss.reward_gold, rank)));
+    const int64_t left = getBossRemainingHp(m_Boss.boss_hp_max, m_Boss.boss_damage);
+    CWidgetSetter::setText(window, "hp_num",
+                           std::string(CUtility::getCommaNumber(left)) + " / " +
+                               CUtility::getCommaNumber(m_Boss.boss_hp_max));
     if (CWidget* gauge = window->getWidgetByName("hp_gage")) {
-        gauge->setScaleX(m_Boss.boss_hp_max > 0 ? static_cast<float>(left * 100 / m_Boss.boss_hp_max) / 100.0f : 0);
+        gauge->setScaleX(getBossGauge(m_Boss.boss_hp_max, m_Boss.boss_damage));
     }
-    setStars(window, "star_%d", m_Boss.boss_grade);
+    CWidgetSetter::setStars(window, "star_%d", 5, m_Boss.boss_grade);
     setAttributeIcons(window, m_Boss.boss_attribute);
     addInfoMonster(window, "info_mon_mix", CMonsterTable::getImageGrade(m_Boss.boss_midx),
                    CMonsterTable::getImageIndex(m_Boss.boss_midx), CPoint(-10, 10));
     if (isBossTutorialStart(this)) {
-        if (CNetworkManager* net = network()) {
-            net->RequestMissionSetSpeech(main->m_UserInfo->mission_boss_idx + 21);
+        if (CGameApp* app = CGameApp::getInstance(); app && app->m_NetworkManager) {
+            app->m_NetworkManager->RequestMissionSetSpeech(main->m_UserInfo->mission_boss_idx + 21);
         }
     }
 }
@@ -264,15 +263,15 @@ void CGameQuest::touchBossInfo(CRef* sender, CTouchEventType type)
 
 void CGameQuest::setCloseBossInfo()
 {
-    CPopupWindow::close(kQuestBossInfoPopup, this, &CGameQuest::cbCloseBossInfo);
+    CPopupWindow::close(kBossInfoPopup, this, &CGameQuest::cbCloseBossInfo);
 }
 
 void CGameQuest::cbCloseBossInfo(CNode* /*node*/, void* /*data*/)
 {
-    CPopupWindow::finish(kQuestBossInfoPopup, m_isWindowConfirmed, nullptr);
+    CPopupWindow::finish(kBossInfoPopup, m_isWindowConfirmed, nullptr);
     if (m_isWindowConfirmed) {
-        if (CNetworkManager* net = network()) {
-            net->RequestQuestCallBoss(m_AreaIndex);
+        if (CGameApp* app = CGameApp::getInstance(); app && app->m_NetworkManager) {
+            app->m_NetworkManager->RequestQuestCallBoss(m_AreaIndex);
         }
     }
 }

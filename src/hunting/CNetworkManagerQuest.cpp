@@ -1,8 +1,7 @@
-// CNetworkManager: the hunting requests to "/quest_dev.php" (modes 0 to 6)
-// and their replies, which build and drive the hunting screen CGameQuest.
+// CNetworkManager: the hunting requests (modes 0 to 6) and their replies,
+// which build and drive the hunting screen CGameQuest.
 #include "net/CNetworkManager.h"
 
-#include "app/CGameApp.h"
 #include "hunting/CGameQuest.h"
 #include "kit/CUtility.h"
 #include "main/CFrameNavigator.h"
@@ -15,69 +14,76 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace {
 
 const char* const kQuestPath = "/quest_dev.php";
 
-int intText(const tinyxml2::XMLElement* root, const char* name)
+// How many children named `name` (any name: null) the reply holds.
+int countChildren(const tinyxml2::XMLElement* parent, const char* name)
 {
-    return CReplyReader::intText(CReplyReader::firstChild(root, name));
+    int count = 0;
+    for (const tinyxml2::XMLElement* element = parent ? parent->FirstChildElement(name) : nullptr; element;
+         element = element->NextSiblingElement(name)) {
+        ++count;
+    }
+    return count;
 }
 
-int intAttr(const tinyxml2::XMLElement* element, const std::string& name)
+int countAttributes(const tinyxml2::XMLElement* element)
 {
-    return CReplyReader::intAttribute(element, name.c_str());
-}
-
-std::string textAttr(const tinyxml2::XMLElement* element, const std::string& name)
-{
-    return CReplyReader::textAttribute(element, name.c_str());
+    int count = 0;
+    for (const tinyxml2::XMLAttribute* attribute = element ? element->FirstAttribute() : nullptr; attribute;
+         attribute = attribute->Next()) {
+        ++count;
+    }
+    return count;
 }
 
 CGameQuest::CStageRow readStageRow(const tinyxml2::XMLElement* quest)
 {
     CGameQuest::CStageRow row;
-    row.idx = intAttr(quest, "idx");
-    row.area_idx = intAttr(quest, "area_idx");
-    row.title_idx = intAttr(quest, "title_idx");
-    row.title_name = textAttr(quest, "title_name");
-    row.request_energy = intAttr(quest, "request_energy");
-    row.request_level = intAttr(quest, "request_level");
+    row.idx = CReplyReader::intAttribute(quest, "idx");
+    row.area_idx = CReplyReader::intAttribute(quest, "area_idx");
+    row.title_idx = CReplyReader::intAttribute(quest, "title_idx");
+    row.title_name = CReplyReader::textAttribute(quest, "title_name");
+    row.request_energy = CReplyReader::intAttribute(quest, "request_energy");
+    row.request_level = CReplyReader::intAttribute(quest, "request_level");
     const char* const prefixes[CGameQuest::kMonsterBlocks] = {"request_monster_0_", "request_monster_1_",
                                                               "request_monster_2_", "request_monster_3_",
                                                               "request_monster_boss_"};
     for (int block = 0; block < CGameQuest::kMonsterBlocks; ++block) {
         const std::string p = prefixes[block];
         CGameQuest::CMonsterBlock& monster = row.monsters[block];
-        monster.idx = intAttr(quest, p + "idx");
-        monster.hp = intAttr(quest, p + "hp");
-        monster.name = textAttr(quest, p + "name");
-        monster.comment = textAttr(quest, p + "comment");
-        monster.attack = intAttr(quest, p + "attack");
-        monster.defense = intAttr(quest, p + "defense");
-        monster.attribute = intAttr(quest, p + "attribute");
-        monster.grade = intAttr(quest, p + "grade");
-        monster.count = intAttr(quest, p + "count");
+        monster.idx = CReplyReader::intAttribute(quest, (p + "idx").c_str());
+        monster.hp = CReplyReader::intAttribute(quest, (p + "hp").c_str());
+        monster.name = CReplyReader::textAttribute(quest, (p + "name").c_str());
+        monster.comment = CReplyReader::textAttribute(quest, (p + "comment").c_str());
+        monster.attack = CReplyReader::intAttribute(quest, (p + "attack").c_str());
+        monster.defense = CReplyReader::intAttribute(quest, (p + "defense").c_str());
+        monster.attribute = CReplyReader::intAttribute(quest, (p + "attribute").c_str());
+        monster.grade = CReplyReader::intAttribute(quest, (p + "grade").c_str());
+        monster.count = CReplyReader::intAttribute(quest, (p + "count").c_str());
     }
-    row.reward_max = intAttr(quest, "reward_max");
-    row.reward_experience = intAttr(quest, "reward_experience");
-    row.capture_idx = intAttr(quest, "capture_idx");
-    row.discovery_probability = intAttr(quest, "discovery_probability");
-    row.capture_probability = intAttr(quest, "capture_probability");
-    row.monster_count = intAttr(quest, "monster_count");
-    row.grade = intAttr(quest, "grade");
+    row.reward_max = CReplyReader::intAttribute(quest, "reward_max");
+    row.reward_experience = CReplyReader::intAttribute(quest, "reward_experience");
+    row.capture_idx = CReplyReader::intAttribute(quest, "capture_idx");
+    row.discovery_probability = CReplyReader::intAttribute(quest, "discovery_probability");
+    row.capture_probability = CReplyReader::intAttribute(quest, "capture_probability");
+    row.monster_count = CReplyReader::intAttribute(quest, "monster_count");
+    row.grade = CReplyReader::intAttribute(quest, "grade");
     for (int i = 0; i < 6; ++i) {
-        row.item[i] = intAttr(quest, "item_" + std::to_string(i + 1));
+        row.item[i] = CReplyReader::intAttribute(quest, ("item_" + std::to_string(i + 1)).c_str());
     }
-    row.capture_monster_grade = intAttr(quest, "capture_monster_grade");
-    row.capture_monster_attribute = intAttr(quest, "capture_monster_attribute");
-    row.capture_monster_attack = intAttr(quest, "capture_monster_attack");
-    row.capture_monster_defense = intAttr(quest, "capture_monster_defense");
-    row.capture_monster_price_gem = intAttr(quest, "capture_monster_price_gem");
-    row.capture_monster_name = textAttr(quest, "capture_monster_name");
-    row.capture_monster_comment = textAttr(quest, "capture_monster_comment");
+    row.capture_monster_grade = CReplyReader::intAttribute(quest, "capture_monster_grade");
+    row.capture_monster_attribute = CReplyReader::intAttribute(quest, "capture_monster_attribute");
+    row.capture_monster_attack = CReplyReader::intAttribute(quest, "capture_monster_attack");
+    row.capture_monster_defense = CReplyReader::intAttribute(quest, "capture_monster_defense");
+    row.capture_monster_price_gem = CReplyReader::intAttribute(quest, "capture_monster_price_gem");
+    row.capture_monster_name = CReplyReader::textAttribute(quest, "capture_monster_name");
+    row.capture_monster_comment = CReplyReader::textAttribute(quest, "capture_monster_comment");
     return row;
 }
 
@@ -130,10 +136,8 @@ void CNetworkManager::RequestQuestGetList(int area, bool fromHunt, bool keepScro
         m_isQuestResume = area != -1;
     }
     m_QuestArea = area;
-    char query[160];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0&area=%d&area_rank=%d&is_boss=%d", currentLanguage(),
-                  m_Uid, area, areaRank, isBoss);
-    GameServerSend(kQuestPath, query, nullptr, this, &CNetworkManager::CallbackQuestGetList, true);
+    const std::string query = makeQuery("mode=0&area=%d&area_rank=%d&is_boss=%d", area, areaRank, isBoss);
+    GameServerSend(kQuestPath, query.c_str(), nullptr, this, &CNetworkManager::CallbackQuestGetList, true);
 }
 
 void CNetworkManager::CallbackQuestGetList(CHttpClient* /*client*/, CHttpResponse* response)
@@ -150,25 +154,36 @@ void CNetworkManager::CallbackQuestGetList(CHttpClient* /*client*/, CHttpRespons
     CScreenOpening opening;
     opening.m_TextCount = CGameQuest::kTextCount;
     opening.m_Tab = 1;
-    float lastY = 0;
     bool isTutorialBoss = false;
 
     auto fill = [&](CGameQuest* quest, const tinyxml2::XMLElement* root) {
-        const int count = intText(root, "quest_count");
+        // The rows come from the reply's `quest` elements: a count beyond
+        // them sizes nothing.
+        const int count = std::min(CReplyReader::intText(CReplyReader::firstChild(root, "quest_count")),
+                                   countChildren(root, "quest"));
         const int n = count > 1 ? count - 1 : 0;
 
         if (const tinyxml2::XMLElement* area = CReplyReader::firstChild(root, "area")) {
             quest->m_AreaIndex = CReplyReader::intAttribute(area, "index");
-            // At most a few hundred areas exist; a wild count is not trusted.
-            quest->m_AreaCount = std::max(0, std::min(CReplyReader::intAttribute(area, "count"), 4096));
+            // An area takes its name and rank from the element's attributes:
+            // no more areas than it carries.
+            quest->m_AreaCount =
+                std::clamp(CReplyReader::intAttribute(area, "count"), 0, countAttributes(area));
             const int index = quest->m_AreaIndex;
-            quest->m_FirstAreaTab = index > 1 ? index - 1 : 0;
+            int first = index > 1 ? index - 1 : 0;
             if (index == quest->m_AreaCount - 1) {
-                quest->m_FirstAreaTab = index > 2 ? quest->m_AreaCount - 3 : 0;
+                first = index > 2 ? quest->m_AreaCount - 3 : 0;
             }
+            // The three tabs stay on areas the reply lists.
+            quest->m_FirstAreaTab = std::clamp(first, 0, std::max(quest->m_AreaCount - 3, 0));
+            quest->m_AreaNames.reserve(static_cast<size_t>(quest->m_AreaCount));
+            quest->m_AreaRanks.reserve(static_cast<size_t>(quest->m_AreaCount));
             for (int i = 0; i < quest->m_AreaCount; ++i) {
-                quest->m_AreaNames.push_back(textAttr(area, "area_name_" + std::to_string(i)));
-                quest->m_AreaRanks.push_back(intAttr(area, "area_rank_" + std::to_string(i)));
+                const std::string suffix = std::to_string(i);
+                quest->m_AreaNames.push_back(
+                    CReplyReader::textAttribute(area, ("area_name_" + suffix).c_str()));
+                quest->m_AreaRanks.push_back(
+                    CReplyReader::intAttribute(area, ("area_rank_" + suffix).c_str()));
             }
         }
         const int rank = quest->getAreaRank();
@@ -192,11 +207,13 @@ void CNetworkManager::CallbackQuestGetList(CHttpClient* /*client*/, CHttpRespons
                 quest->m_DelegateMonster[i] = CReplyReader::intAttribute(element, names[i]);
             }
         }
-        quest->m_ItemDiscoveryProbability = intText(root, "item_discovery_probability");
-        quest->m_ItemTimeDiscoveryProbability = intText(root, "itemtime_discovery_probability");
-        quest->m_ItemCaptureProbability = intText(root, "item_capture_probability");
-        const _OPTION* option = CGameApp::getInstance() ? &CGameApp::getInstance()->m_Option : nullptr;
-        quest->setAutoPlay(option && option->auto_play > 0, false);
+        quest->m_ItemDiscoveryProbability =
+            CReplyReader::intText(CReplyReader::firstChild(root, "item_discovery_probability"));
+        quest->m_ItemTimeDiscoveryProbability =
+            CReplyReader::intText(CReplyReader::firstChild(root, "itemtime_discovery_probability"));
+        quest->m_ItemCaptureProbability =
+            CReplyReader::intText(CReplyReader::firstChild(root, "item_capture_probability"));
+        quest->setAutoPlay(CGameQuest::getAutoPlay() > 0, false);
 
         const float height = CGameQuest::kRowHeight * static_cast<float>(n) + 273;
         if (quest->m_ListContainer && quest->m_ListView) {
@@ -224,16 +241,18 @@ void CNetworkManager::CallbackQuestGetList(CHttpClient* /*client*/, CHttpRespons
             boss.boss_midx = CReplyReader::intAttribute(element, "boss_midx");
             boss.boss_name = CReplyReader::textAttribute(element, "boss_name");
             boss.boss_attack = CReplyReader::intAttribute(element, "boss_attack");
-            boss.boss_hp_max = CUtility::atoll(element->Attribute("boss_hp_max"));
-            boss.boss_damage = CUtility::atoll(element->Attribute("boss_damage"));
+            boss.boss_hp_max = CReplyReader::int64Attribute(element, "boss_hp_max");
+            boss.boss_damage = CReplyReader::int64Attribute(element, "boss_damage");
             boss.boss_level = CReplyReader::intAttribute(element, "boss_level");
             boss.boss_grade = CReplyReader::intAttribute(element, "boss_grade");
             boss.boss_attribute = CReplyReader::intAttribute(element, "boss_attribute");
-            boss.reward_gold = CUtility::atoll(element->Attribute("reward_gold"));
+            boss.reward_gold = CReplyReader::int64Attribute(element, "reward_gold");
             if (boss.boss_idx <= 0) {
                 // A preview of the boss a summon would bring at this rank.
-                boss.boss_attack = static_cast<int32_t>(static_cast<int64_t>(boss.boss_attack) * (rank + 20) / 20);
-                boss.boss_hp_max = boss.boss_hp_max * (rank + 10) / 10;
+                boss.boss_attack = static_cast<int32_t>(std::clamp<int64_t>(
+                    CGameQuest::getPreviewAttack(boss.boss_attack, rank), std::numeric_limits<int32_t>::min(),
+                    std::numeric_limits<int32_t>::max()));
+                boss.boss_hp_max = CGameQuest::getPreviewHp(boss.boss_hp_max, rank);
             }
         }
 
@@ -259,7 +278,6 @@ void CNetworkManager::CallbackQuestGetList(CHttpClient* /*client*/, CHttpRespons
         for (int row = 0; row < n; ++row) {
             quest->setStageButtons(row);
         }
-        lastY = y;
         quest->setContentBoss(y, bossElement ? bossElement->Attribute("title_name") : nullptr, canSummon);
         const CUserInfo* info = main->m_UserInfo;
         isTutorialBoss = info && info->mission_boss_idx == 2 && quest->m_AreaIndex == 0 &&
@@ -271,9 +289,7 @@ void CNetworkManager::CallbackQuestGetList(CHttpClient* /*client*/, CHttpRespons
     if (!quest) {
         return;
     }
-    (void)lastY;
     quest->setAreaTabEnable();
-    const _OPTION* option = CGameApp::getInstance() ? &CGameApp::getInstance()->m_Option : nullptr;
     CUserInfo* info = main->m_UserInfo;
     if (isTutorialBoss) {
         if (quest->m_ListView) {
@@ -281,7 +297,7 @@ void CNetworkManager::CallbackQuestGetList(CHttpClient* /*client*/, CHttpRespons
         }
         RequestMissionSetSpeech(info->mission_boss_idx + 21);
     } else if (m_isQuestFromHunt) {
-        if (option && option->auto_play > 0) {
+        if (CGameQuest::getAutoPlay() > 0) {
             quest->m_SelectedRow = m_AutoHuntRow;
             main->setTouch(false);
             quest->scheduleOnce(&CGameQuest::cbAutoHuntingNextPlay, 0.5f);
@@ -303,14 +319,10 @@ void CNetworkManager::CallbackQuestGetList(CHttpClient* /*client*/, CHttpRespons
 
 void CNetworkManager::RequestQuestDoGetInfo(int area, int title, int fidx, int tidx, int thp)
 {
-    char query[192];
-    if (tidx < 0 || thp < 0) {
-        std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=1&area=%d&title=%d&fidx=%d", currentLanguage(),
-                      m_Uid, area, title, fidx);
-    } else {
-        std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=3&area=%d&title=%d&fidx=%d&tidx=%d&thp=%d",
-                      currentLanguage(), m_Uid, area, title, fidx, tidx, thp);
-    }
+    const std::string query =
+        tidx < 0 || thp < 0
+            ? makeQuery("mode=1&area=%d&title=%d&fidx=%d", area, title, fidx)
+            : makeQuery("mode=3&area=%d&title=%d&fidx=%d&tidx=%d&thp=%d", area, title, fidx, tidx, thp);
     sendScreenRequest(kQuestPath, query, &CNetworkManager::CallbackQuestDoGetInfo);
 }
 
@@ -320,35 +332,18 @@ void CNetworkManager::CallbackQuestDoGetInfo(CHttpClient* /*client*/, CHttpRespo
     if (!main) {
         return;
     }
-    tinyxml2::XMLDocument* document = getXMLDocument(response, true, false).release();
-    if (!document) {
-        return;
-    }
-    const tinyxml2::XMLElement* root = document->RootElement();
-    const tinyxml2::XMLElement* error = root ? root->FirstChildElement("error") : nullptr;
-    if (!error) {
-        delete document;
-        main->setLoading(false);
-        main->setErrorMessage(root ? "can't find XML result code."
-                                   : getNetworkErrorText(currentLanguage(), "can't find XML root element.").c_str(),
-                              kErrorCodeNetwork, nullptr);
-        return;
-    }
-    const int code = CReplyReader::intAttribute(error, "code");
-    if (code != 0) {
-        const std::string message = CReplyReader::textAttribute(error, "message");
-        delete document;
-        main->setLoading(false);
-        main->setErrorMessage(message.c_str(), code, nullptr);
-        if (code == CGameMain::MessageCodeOk) {
+    CReply reply = getReply(response);
+    if (!reply) {
+        // A refusal for want of energy or HP: the status is read again.
+        if (reply.m_Failure == CReply::EFailure::ServerCode && reply.m_Code == CGameMain::MessageCodeOk) {
             RequestUserAbilityValueForGameWithoutMission();
         }
         return;
     }
+    const tinyxml2::XMLElement* root = reply.root();
     CGameQuest* quest = main->m_GameQuest;
     CUserInfo* info = main->m_UserInfo;
     if (!quest || !info) {
-        delete document;
         main->setLoading(false);
         return;
     }
@@ -360,13 +355,14 @@ void CNetworkManager::CallbackQuestDoGetInfo(CHttpClient* /*client*/, CHttpRespo
         energy = CReplyReader::intAttribute(user, "user_energy");
         gem = CReplyReader::intAttribute(user, "user_gem");
     }
-    quest->m_QuestMonsterCount = intText(root, "quest_monster_count");
-    quest->m_FightIndex = intText(root, "fight_idx");
+    quest->m_QuestMonsterCount = CReplyReader::intText(CReplyReader::firstChild(root, "quest_monster_count"));
+    quest->m_FightIndex = CReplyReader::intText(CReplyReader::firstChild(root, "fight_idx"));
     char name[64];
     std::snprintf(name, sizeof(name), "mon_%d_turn_count", quest->m_FightIndex);
-    // A fight has a few dozen turns at most; a wild count is not trusted.
-    quest->m_FightTurnCount =
-        std::max(0, std::min(CReplyReader::intAttribute(root->FirstChildElement(name), "count"), 1024));
+    // Each turn is an element of the reply: a count beyond what it holds
+    // sizes nothing (the turns it does hold but leaves out stay zero).
+    quest->m_FightTurnCount = std::clamp(CReplyReader::intAttribute(root->FirstChildElement(name), "count"),
+                                         0, countChildren(root, nullptr));
     std::snprintf(name, sizeof(name), "mon_%d_turn_info", quest->m_FightIndex);
     const tinyxml2::XMLElement* target = root->FirstChildElement(name);
     const char* const targetNames[6] = {"target_idx",    "target_midx",    "target_hp",
@@ -385,9 +381,9 @@ void CNetworkManager::CallbackQuestDoGetInfo(CHttpClient* /*client*/, CHttpRespo
         record.is_critical = CReplyReader::intAttribute(element, "is_critical");
         record.winner = CReplyReader::intAttribute(element, "winner");
     }
-    const int revival = intText(root, "is_revival");
-    checkVipRaise(this, main, intText(root, "vip_grade_new"));
-    delete document;
+    const int revival = CReplyReader::intText(CReplyReader::firstChild(root, "is_revival"));
+    checkVipRaise(this, main, CReplyReader::intText(CReplyReader::firstChild(root, "vip_grade_new")));
+    reply = CReply();
     main->setLoading(false);
     quest->m_TurnIndex = 0;
     info->energy = energy;
@@ -412,9 +408,7 @@ void CNetworkManager::CallbackQuestDoGetInfo(CHttpClient* /*client*/, CHttpRespo
 
 void CNetworkManager::RequestQuestExitSaveHP(int uhp)
 {
-    char query[96];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=2&uhp=%d", currentLanguage(), m_Uid, uhp);
-    sendScreenRequest(kQuestPath, query, &CNetworkManager::CallbackQuestExitSaveHP);
+    sendScreenRequest(kQuestPath, makeQuery("mode=2&uhp=%d", uhp), &CNetworkManager::CallbackQuestExitSaveHP);
 }
 
 void CNetworkManager::CallbackQuestExitSaveHP(CHttpClient* /*client*/, CHttpResponse* response)
@@ -423,7 +417,7 @@ void CNetworkManager::CallbackQuestExitSaveHP(CHttpClient* /*client*/, CHttpResp
     if (!main) {
         return;
     }
-    if (!checkReply(response)) {
+    if (!getReply(response)) {
         return;
     }
     RequestUserAbilityValueForGameWithoutMission();
@@ -440,40 +434,40 @@ void CNetworkManager::CallbackQuestExitSaveHP(CHttpClient* /*client*/, CHttpResp
 void CNetworkManager::RequestQuestDoIt(int area, int title, int isdm, int issm, int midx0, int mcnt0, int midx1,
                                        int mcnt1, int midx2, int mcnt2, int midx3, int mcnt3)
 {
-    char query[320];
-    std::snprintf(query, sizeof(query),
-                  "lang=%d&uid=%d&mode=4&area=%d&title=%d&isdm=%d&issm=%d&midx0=%d&mcnt0=%d&midx1=%d&mcnt1=%d"
-                  "&midx2=%d&mcnt2=%d&midx3=%d&mcnt3=%d",
-                  currentLanguage(), m_Uid, area, title, isdm, issm, midx0, mcnt0, midx1, mcnt1, midx2, mcnt2,
-                  midx3, mcnt3);
-    sendScreenRequest(kQuestPath, query, &CNetworkManager::CallbackQuestDoIt);
+    sendScreenRequest(kQuestPath,
+                      makeQuery("mode=4&area=%d&title=%d&isdm=%d&issm=%d&midx0=%d&mcnt0=%d&midx1=%d&mcnt1=%d"
+                                "&midx2=%d&mcnt2=%d&midx3=%d&mcnt3=%d",
+                                area, title, isdm, issm, midx0, mcnt0, midx1, mcnt1, midx2, mcnt2, midx3,
+                                mcnt3),
+                      &CNetworkManager::CallbackQuestDoIt);
 }
 
 void CNetworkManager::CallbackQuestDoIt(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = nullptr;
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
-    if (!document) {
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    CReply reply = getReply(response);
+    if (!reply) {
         return;
     }
     CGameQuest* quest = main->m_GameQuest;
     CUserInfo* info = main->m_UserInfo;
     if (!quest || !info) {
-        delete document;
         main->setLoading(false);
         return;
     }
     quest->m_RewardGold = 0;
     quest->m_CaptureResultIdx = 0;
     quest->m_RewardExperience = 0;
-    if (const tinyxml2::XMLElement* result = root->FirstChildElement("result")) {
+    if (const tinyxml2::XMLElement* result = reply.child("result")) {
         info->experience = CReplyReader::intAttribute(result, "experience");
         info->hp = CReplyReader::intAttribute(result, "hp");
         info->energy = CReplyReader::intAttribute(result, "energy");
         info->power = CReplyReader::intAttribute(result, "power");
-        info->gold = CUtility::atoll(result->Attribute("gold"));
-        info->gem = static_cast<int32_t>(CUtility::atoll(result->Attribute("gem")));
+        info->gold = CReplyReader::int64Attribute(result, "gold");
+        info->gem = static_cast<int32_t>(CReplyReader::int64Attribute(result, "gem"));
         if (CReplyReader::intAttribute(result, "levelup") != 0) {
             info->level = CReplyReader::intAttribute(result, "new_level");
             info->exp_prev_level = CReplyReader::intAttribute(result, "old_experience_max");
@@ -489,7 +483,7 @@ void CNetworkManager::CallbackQuestDoIt(CHttpClient* /*client*/, CHttpResponse* 
         quest->m_RewardExperience = CReplyReader::intAttribute(result, "reward_experience");
         checkVipRaise(this, main, CReplyReader::intAttribute(result, "vip_grade_new"));
     }
-    delete document;
+    reply = CReply();
     main->setLoading(false);
     main->setTouch(false);
     if (quest->m_isCaptureOffered) {
@@ -513,26 +507,26 @@ void CNetworkManager::CallbackQuestDoIt(CHttpClient* /*client*/, CHttpResponse* 
 
 void CNetworkManager::RequestQuestCallBoss(int area)
 {
-    char query[96];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=5&area=%d", currentLanguage(), m_Uid, area);
-    sendScreenRequest(kQuestPath, query, &CNetworkManager::CallbackQuestCallBoss);
+    sendScreenRequest(kQuestPath, makeQuery("mode=5&area=%d", area), &CNetworkManager::CallbackQuestCallBoss);
 }
 
 void CNetworkManager::CallbackQuestCallBoss(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = nullptr;
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
-    if (!document) {
+    CGameMain* main = currentMainScene();
+    if (!main) {
         return;
     }
-    const tinyxml2::XMLElement* result = root->FirstChildElement("result");
+    CReply reply = getReply(response);
+    if (!reply) {
+        return;
+    }
+    const tinyxml2::XMLElement* result = reply.child("result");
     const int area = CReplyReader::intAttribute(result, "area_idx");
     const int grade = CReplyReader::intAttribute(result, "area_grade");
-    delete document;
+    reply = CReply();
     RequestUserAbilityValueForGameWithoutMission();
     CGameQuest* quest = main->m_GameQuest;
-    main->setOneTimeMessage(quest ? quest->getText(33) : "");
+    main->setOneTimeMessage(quest ? quest->getUiText(33) : "");
     CUserInfo* info = main->m_UserInfo;
     if (info && info->mission_boss_idx == 1 && area == 0 && grade == 0) {
         info->mission_boss_idx += 1;
@@ -548,27 +542,27 @@ void CNetworkManager::CallbackQuestCallBoss(CHttpClient* /*client*/, CHttpRespon
 
 void CNetworkManager::RequestQuestSaveItemBox(int area, int title)
 {
-    char query[96];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=6&area=%d&title=%d", currentLanguage(), m_Uid, area,
-                  title);
-    sendScreenRequest(kQuestPath, query, &CNetworkManager::CallbackQuestSaveItemBox);
+    sendScreenRequest(kQuestPath, makeQuery("mode=6&area=%d&title=%d", area, title),
+                      &CNetworkManager::CallbackQuestSaveItemBox);
 }
 
 void CNetworkManager::CallbackQuestSaveItemBox(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = nullptr;
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
-    if (!document) {
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    CReply reply = getReply(response);
+    if (!reply) {
         return;
     }
     CGameQuest* quest = main->m_GameQuest;
-    const tinyxml2::XMLElement* result = root->FirstChildElement("result");
+    const tinyxml2::XMLElement* result = reply.child("result");
     if (quest) {
         quest->m_ItemBoxType = CReplyReader::intAttribute(result, "itembox_type");
         quest->m_ItemBoxCount = CReplyReader::intAttribute(result, "itembox_count");
     }
-    delete document;
+    reply = CReply();
     main->setLoading(false);
     if (CNode* window = main->getChildByTag(CGameQuest::kHuntWindowTag)) {
         main->setTouch(false);

@@ -50,11 +50,10 @@ bool runECB(Direction direction, const unsigned char* input, unsigned char* outp
     if (!assembleCodecKey(key)) {
         return false;
     }
-    // A fresh cipher object per call, nothing shared between calls. Its
-    // tables cost a few microseconds (bench/: keysetup), about a fifth of a
-    // 1 KB request's encoding and nothing beside a 64 KB one, so they are
-    // not cached.
-    auto cipher = std::make_unique<CAES>();
+    // The S-boxes and round tables depend on nothing secret: they are
+    // computed once, on the first call, and shared. The key schedule is made
+    // per call and wiped with the key.
+    static CAES* const cipher = new CAES();
     aes_context context;
     int failed = cipher->aes_set_key(&context, key, 256);
     wipe(key, sizeof key);
@@ -74,33 +73,44 @@ bool runECB(Direction direction, const unsigned char* input, unsigned char* outp
     return true;
 }
 
-// The 6-bit value of a character; 63 for anything outside the alphabet.
+// The 6-bit value of each character; 63 for anything outside the alphabet
+// ("/" included).
+struct CBase64Values {
+    uint8_t m_Value[256];
+    constexpr CBase64Values() : m_Value()
+    {
+        for (int c = 0; c < 256; ++c) {
+            m_Value[c] = 63;
+        }
+        for (int i = 0; i < 64; ++i) {
+            m_Value[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<uint8_t>(i);
+        }
+    }
+};
+constexpr CBase64Values kBase64Values;
+
 int base64Value(unsigned char c)
 {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    return 63; // "/" and every foreign character
+    return kBase64Values.m_Value[c];
 }
+
+// The bytes the URL encoder writes as they are: letters, digits and
+// "-./:@\_".
+struct CUrlKept {
+    bool m_isKept[256];
+    constexpr CUrlKept() : m_isKept()
+    {
+        for (int c = 0; c < 256; ++c) {
+            m_isKept[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+                          c == '.' || c == '/' || c == ':' || c == '@' || c == '\\' || c == '_';
+        }
+    }
+};
+constexpr CUrlKept kUrlKept;
 
 bool isKeptByURLEncoder(unsigned char c)
 {
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
-        return true;
-    }
-    switch (c) {
-    case '-':
-    case '.':
-    case '/':
-    case ':':
-    case '@':
-    case '\\':
-    case '_':
-        return true;
-    default:
-        return false;
-    }
+    return kUrlKept.m_isKept[c];
 }
 
 } // namespace
@@ -167,6 +177,21 @@ size_t CUtility::BASE64Decoder(const char* text, unsigned char* output, size_t* 
     size_t groups = 0;
     size_t padding = 0;
     size_t consumed = 0;
+    // Whole groups clear of the end and of padding in one step each.
+    while (consumed + 4 < length) {
+        const unsigned char* in = reinterpret_cast<const unsigned char*>(text + consumed);
+        const uint32_t group = (uint32_t(kBase64Values.m_Value[in[0]]) << 18) |
+                               (uint32_t(kBase64Values.m_Value[in[1]]) << 12) |
+                               (uint32_t(kBase64Values.m_Value[in[2]]) << 6) | uint32_t(kBase64Values.m_Value[in[3]]);
+        if (in[2] == '=' || in[3] == '=') {
+            break;
+        }
+        output[3 * groups] = static_cast<unsigned char>(group >> 16);
+        output[3 * groups + 1] = static_cast<unsigned char>(group >> 8);
+        output[3 * groups + 2] = static_cast<unsigned char>(group);
+        ++groups;
+        consumed += 4;
+    }
     while (consumed < length) {
         uint32_t group = 0;
         for (int place = 0; place < 4; ++place) {
@@ -238,16 +263,16 @@ const char* CUtility::AES256ECB_BASE64_Encoding(const char* text)
     const size_t length = std::strlen(text);
     const size_t blocks = length / 16 + 1;
     const size_t padded = 32 * blocks;
-    std::vector<unsigned char> plain(padded, 0);
-    std::memcpy(plain.data(), text, length);
-    std::vector<unsigned char> cipher(padded, 0);
-    std::vector<char> encoded(BASE64EncodedBufferSize(padded), 0);
-
-    if (!AES256ECBEncoder(plain.data(), cipher.data(), padded)) {
+    // Enciphered in place: ECB takes each block on its own.
+    std::vector<unsigned char> data(padded, 0);
+    std::memcpy(data.data(), text, length);
+    if (!AES256ECBEncoder(data.data(), data.data(), padded)) {
         return CManagedString::makeText("");
     }
-    BASE64Encoder(cipher.data(), encoded.data(), padded);
-    return CManagedString::makeText(encoded.data());
+    std::string encoded(BASE64EncodedBufferSize(padded), '\0');
+    BASE64Encoder(data.data(), encoded.data(), padded);
+    encoded.resize(BASE64EncodedBufferSize(padded) - 1);
+    return CManagedString::makeText(encoded);
 }
 
 tinyxml2::XMLDocument* CUtility::ReadServerXML(const char* body, size_t length)

@@ -340,9 +340,35 @@ public:
 
     // ---- Requests of the later screens (CNetworkManagerServices.cpp) ---
 
-    // Monsters and auction.
+    // ---- Monsters (monsters/CNetworkManagerMonster.cpp) ------------------
+
+    // "/monster_dev.php", each with the loading layer on and the activity
+    // stamp. toptab 0 mode 0: the normal monsters of a grade; the reply
+    // builds CGameMonsterNormal.
     void RequestMonsterNormalGetList(int grade);
     void CallbackMonsterNormalGetList(CHttpClient* client, CHttpResponse* response);
+    // toptab 0 mode 1: buy (`mcnt` > 0) or sell (< 0) of kind `midx`; the
+    // signed count is kept on the normal screen for its reply.
+    void RequestMonsterNormalTransaction(int midx, int mcnt);
+    void CallbackMonsterNormalTransaction(CHttpClient* client, CHttpResponse* response);
+    // toptab 1 mode 0: the unique monsters in order `sort` (0 attack, 1
+    // defence, 2 grade); `keepScroll` keeps the shown list's offset.
+    void RequestMonsterUniqueGetList(int sort, bool keepScroll);
+    void CallbackMonsterUniqueGetList(CHttpClient* client, CHttpResponse* response);
+    // toptab 1 mode 1: the sale of unique monster `midx` (its idx's low 32
+    // bits); mode 2: that monster made the leader.
+    void RequestMonsterUniqueSelling(int midx);
+    void CallbackMonsterUniqueSelling(CHttpClient* client, CHttpResponse* response);
+    void RequestMonsterUniqueSetDelegate(int umidx);
+    void CallbackMonsterUniqueSetDelegate(CHttpClient* client, CHttpResponse* response);
+    // toptab 4 mode 0: the clan's monster pool; mode 1: a request message
+    // to the clan (sent URL-encoded).
+    void RequestMonsterGuildGetList();
+    void CallbackMonsterGuildGetList(CHttpClient* client, CHttpResponse* response);
+    void RequestMonsterGuildRequestMonster(const char* chatMessage);
+    void CallbackMonsterGuildRequestMonster(CHttpClient* client, CHttpResponse* response);
+
+    // Combination, reinforcement and auction.
     void RequestMonsterCombinationList(bool keepScroll);
     void CallbackMonsterCombinationList(CHttpClient* client, CHttpResponse* response);
     void RequestMonsterReinforcementList(bool keepScroll);
@@ -350,6 +376,8 @@ public:
     void RequestAuctionSearch(int sg2, int sg3, int sg4, int sg5, int sg6, int sg7, int sa1, int sa2, int sa3,
                               int sa4, int sa5, int page, int sort);
     void CallbackAuctionSearch(CHttpClient* client, CHttpResponse* response);
+    void RequestAuctionSelling();
+    void CallbackAuctionSelling(CHttpClient* client, CHttpResponse* response);
 
     // Shops, bank, buildings, own information.
     void RequestShopItem(int page, bool refresh, int focus);
@@ -362,12 +390,24 @@ public:
     void CallbackBank(CHttpClient* client, CHttpResponse* response);
     void RequestBuildingList(int type);
     void CallbackBuildingList(CHttpClient* client, CHttpResponse* response);
-    void RequestMyInformation(int toptab, bool keepScroll);
-    void CallbackMyInformation(CHttpClient* client, CHttpResponse* response);
 
     // Guild.
     void RequestGuildGateway();
     void CallbackGuildGateway(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Own information (profile/CNetworkManagerMyInformation.cpp) -----
+
+    // "/userinfo.php": the screen's tab (keepScroll: the new screen keeps
+    // the shown one's offset), the stat points added, one item sold back,
+    // an achievement's reward collected.
+    void RequestMyInformation(int toptab, bool keepScroll);
+    void CallbackMyInformation(CHttpClient* client, CHttpResponse* response);
+    void RequestMyInformationSetStatPoint(int sh, int se, int sp, int sa, int sd);
+    void CallbackMyInformationSetStatPoint(CHttpClient* client, CHttpResponse* response);
+    void RequestMyInformationItemSale(int iidx, int icnt);
+    void CallbackMyInformationItemSale(CHttpClient* client, CHttpResponse* response);
+    void RequestMyInformationIAchievementGetReward(int aidx);
+    void CallbackMyInformationAchievementGetReward(CHttpClient* client, CHttpResponse* response);
 
     // ---- Mailbox (community/CNetworkManagerMailbox.cpp; the poll in
     // CNetworkManagerNews.cpp) ----------------------------------------------

@@ -24,7 +24,6 @@ const char* const kAuctionPath = "/auction.php";
 const char* const kShopPath = "/shop.php";
 const char* const kBankPath = "/bank.php";
 const char* const kBuildingPath = "/building.php";
-const char* const kUserInfoPath = "/userinfo.php";
 const char* const kGuildPath = "/guild.php";
 
 // The currency of the gem shop's prices and purchases.
@@ -33,19 +32,6 @@ const int kGemCurrency = 1;
 } // namespace
 
 // ---- Monsters and auction ----------------------------------------------------
-
-void CNetworkManager::RequestMonsterNormalGetList(int grade)
-{
-    char query[96];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=0&mode=0&grade=%d", currentLanguage(), m_Uid, grade);
-    sendScreenRequest(kMonsterPath, query, &CNetworkManager::CallbackMonsterNormalGetList);
-}
-
-void CNetworkManager::CallbackMonsterNormalGetList(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The normal-monster screen (CGameMonsterNormal) is built here.
-    finishScreenReply(response);
-}
 
 void CNetworkManager::RequestMonsterCombinationList(bool keepScroll)
 {
@@ -89,6 +75,17 @@ void CNetworkManager::RequestAuctionSearch(int sg2, int sg3, int sg4, int sg5, i
 void CNetworkManager::CallbackAuctionSearch(CHttpClient* /*client*/, CHttpResponse* response)
 {
     // The auction search screen (CGameAuctionSearch) is built here.
+    finishScreenReply(response);
+}
+
+void CNetworkManager::RequestAuctionSelling()
+{
+    sendScreenRequest(kAuctionPath, makeQuery("toptab=1&mode=0"), &CNetworkManager::CallbackAuctionSelling);
+}
+
+void CNetworkManager::CallbackAuctionSelling(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    // The auction register tab (CGameAuctionSelling) is built here.
     finishScreenReply(response);
 }
 
@@ -176,20 +173,6 @@ void CNetworkManager::RequestBuildingList(int type)
 void CNetworkManager::CallbackBuildingList(CHttpClient* /*client*/, CHttpResponse* response)
 {
     // The building screen (CGameBuilding) is built here.
-    finishScreenReply(response);
-}
-
-void CNetworkManager::RequestMyInformation(int toptab, bool keepScroll)
-{
-    m_isKeepScroll = keepScroll;
-    char query[96];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0&toptab=%d", currentLanguage(), m_Uid, toptab);
-    sendScreenRequest(kUserInfoPath, query, &CNetworkManager::CallbackMyInformation);
-}
-
-void CNetworkManager::CallbackMyInformation(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The player's own information screen (CGameMyInformation) is built here.
     finishScreenReply(response);
 }
 

@@ -5,18 +5,21 @@
 
 #include "game/main_scene/CMainSceneFixture.h"
 
-#include "platform/files/CFileUtils.h"
 #include "hunting/CGameQuest.h"
 #include "kit/CDrawNumberFont.h"
 #include "main/CFrameNavigator.h"
 #include "main/CRunPosition.h"
+#include "platform/files/CFileUtils.h"
 #include "platform/ui/CTextLabel.h"
+#include "support/CFixtureWorld.h"
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,21 @@ using maintest::CMainSceneTest;
 namespace fs = std::filesystem;
 
 const char* const kQuestPath = "/quest_dev.php";
+constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int32_t kInt32Min = std::numeric_limits<int32_t>::min();
+constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
+constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
+
+// `text` with its first `from` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
 
 // A stage row; kind 1 is the monster whose animation the package holds.
 std::string questRow(int id, int title, int grade, int captureIdx = 0, int discovery = 0)
@@ -162,6 +180,32 @@ protected:
 
     CTouchGroup* hunt() const { return window(CGameQuest::kHuntWindowTag); }
 
+    // Waits for the hunting request whose query holds `part`, passing over
+    // the ones before it.
+    bool awaitQuery(const std::string& part)
+    {
+        for (std::string query = m_Driver.awaitRequest(kQuestPath); !query.empty();
+             query = m_Driver.awaitRequest(kQuestPath)) {
+            if (query.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The boss row's layout.
+    static CTouchGroup* bossRow(CGameQuest* quest)
+    {
+        CNode* list = quest ? quest->getListContainer() : nullptr;
+        for (CNode* child : list ? list->getChildren() : std::vector<CNode*>()) {
+            auto* group = dynamic_cast<CTouchGroup*>(child);
+            if (group && group->getWidgetByName("bossmon")) {
+                return group;
+            }
+        }
+        return nullptr;
+    }
+
     std::string label(CTouchGroup* group, const char* name) const
     {
         auto* text = group ? group->getWidgetByName<CTextLabel>(name) : nullptr;
@@ -219,6 +263,52 @@ TEST(CHuntingRules, DiscoveryChanceDoublesWithTheTimeItem)
     EXPECT_EQ(CGameQuest::getDiscoveryChance(30, 0, true), 60);
     EXPECT_EQ(CGameQuest::getDiscoveryChance(40, 20, false), 60);
     EXPECT_EQ(CGameQuest::getDiscoveryChance(40, 20, true), 80);
+}
+
+TEST(CHuntingRules, BossNumbersHoldAtTheExtremesOfTheirTypes)
+{
+    struct {
+        const char* what;
+        int64_t value, expected;
+    } const cases[] = {
+        {"preview attack", CGameQuest::getPreviewAttack(100, 2), 110},
+        {"preview attack, top rank", CGameQuest::getPreviewAttack(kInt32Max, kInt32Max),
+         static_cast<int64_t>((static_cast<__int128>(kInt32Max) * (int64_t{kInt32Max} + 20)) / 20)},
+        {"preview attack, lowest rank", CGameQuest::getPreviewAttack(kInt32Max, kInt32Min),
+         static_cast<int64_t>((static_cast<__int128>(kInt32Max) * (int64_t{kInt32Min} + 20)) / 20)},
+        {"preview HP", CGameQuest::getPreviewHp(1000, 2), 1200},
+        {"preview HP, top", CGameQuest::getPreviewHp(kInt64Max, kInt32Max), kInt64Max},
+        {"preview HP, bottom", CGameQuest::getPreviewHp(kInt64Max, kInt32Min), kInt64Min},
+        {"preview HP, least", CGameQuest::getPreviewHp(kInt64Min, kInt32Max), kInt64Min},
+        {"bonus", CGameQuest::getBossBonus(500, 10), 1000},
+        {"bonus, top", CGameQuest::getBossBonus(kInt64Max, kInt32Max), kInt64Max},
+        {"bonus, rank -10", CGameQuest::getBossBonus(kInt64Max, -10), 0},
+        {"remaining", CGameQuest::getBossRemainingHp(1000, 400), 600},
+        {"remaining, negative damage", CGameQuest::getBossRemainingHp(1000, -5), 1000},
+        {"remaining, lowest damage", CGameQuest::getBossRemainingHp(kInt64Max, kInt64Min), kInt64Max},
+        {"remaining, no maximum", CGameQuest::getBossRemainingHp(0, -5), 0},
+        {"remaining, negative maximum", CGameQuest::getBossRemainingHp(kInt64Min, kInt64Max), 0},
+        {"hunt percent", CGameQuest::getHuntPercent(1, 3), 33},
+        {"hunt percent, no fights", CGameQuest::getHuntPercent(1, 0), 100},
+        {"hunt percent, top", CGameQuest::getHuntPercent(int64_t{kInt32Max} + 1, kInt32Max), 100},
+        {"hunt percent, one of the most", CGameQuest::getHuntPercent(1, kInt32Max), 0},
+        {"level", CGameQuest::getAreaLevel(kInt32Max), 999},
+        {"level, lowest rank", CGameQuest::getAreaLevel(kInt32Min), int64_t{kInt32Min} + 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value, c.expected) << c.what;
+    }
+    struct {
+        int64_t hpMax, damage;
+        float gauge;
+    } const gauges[] = {
+        {1000, 250, 0.75f},           {0, -5, 0.0f},        {kInt64Max, 0, 1.0f},
+        {kInt64Max, kInt64Min, 1.0f}, {kInt64Min, 0, 0.0f}, {kInt64Max, kInt64Max, 0.0f},
+        {1000, -1000, 1.0f},
+    };
+    for (const auto& g : gauges) {
+        EXPECT_FLOAT_EQ(CGameQuest::getBossGauge(g.hpMax, g.damage), g.gauge) << g.hpMax << " " << g.damage;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -280,6 +370,143 @@ TEST_F(CHuntingTest, RowsUnlockAndTheBossPreviewIsScaledByRank)
     m_Driver.stepSeconds(0.3);
     EXPECT_EQ(window(CGameQuest::kBossInfoWindowTag), nullptr);
     EXPECT_EQ(m_Main->getRunPosition(), CGameQuest::kPositionList);
+}
+
+TEST_F(CHuntingTest, LiveBossWithoutMaximumHpShowsAnEmptyGauge)
+{
+    CGameQuest* quest =
+        openList(listReply(0, 1, 0, {questRow(0, 0, 0), questRow(1, 1, 0)},
+                           "<quest_boss title_name=\"Area boss\" boss_idx=\"5\" boss_midx=\"1\""
+                           " boss_hp_max=\"0\" boss_damage=\"-5\"/>"));
+    ASSERT_NE(quest, nullptr);
+    EXPECT_TRUE(m_Driver.isShown("Button_boss_att")) << "a damage below the maximum is a live boss";
+    CTouchGroup* boss = bossRow(quest);
+    CWidget* gauge = boss ? boss->getWidgetByName("hp_gage") : nullptr;
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_FLOAT_EQ(gauge->getScaleX(), 0.0f);
+    EXPECT_EQ(label(boss, "hp_num"), "0 / 0");
+}
+
+TEST_F(CHuntingTest, HostileListNumbersSizeNothingAndStayInRange)
+{
+    // Counts far beyond the elements, the highest area index and rank, the
+    // largest gold.
+    std::string payload = listReply(0, 3, 0, {questRow(0, 0, 0), questRow(1, 1, 0)},
+                                    "<quest_boss title_name=\"Area boss\" boss_idx=\"0\" boss_midx=\"1\""
+                                    " boss_attack=\"2147483647\" boss_hp_max=\"9223372036854775807\""
+                                    " reward_gold=\"9223372036854775807\"/>");
+    payload = replaced(payload, "<quest_count>2</quest_count>", "<quest_count>2147483647</quest_count>");
+    payload =
+        replaced(payload, "<area index=\"0\" count=\"3\"", "<area index=\"2147483647\" count=\"2147483647\"");
+    CGameQuest* quest = openList(payload);
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->m_StageCount, 1) << "two quest elements: one row";
+    EXPECT_EQ(quest->m_StageRows.size(), 1u);
+    EXPECT_EQ(quest->m_AreaCount, 8) << "no more areas than the element's attributes";
+    EXPECT_EQ(quest->m_FirstAreaTab, 5);
+    EXPECT_EQ(quest->getAreaRank(), 0);
+
+    // The tabs ask for areas the reply listed.
+    ASSERT_TRUE(m_Driver.tap("btt_arr_right"));
+    EXPECT_EQ(quest->m_FirstAreaTab, 5);
+    ASSERT_TRUE(m_Driver.tap("button_3_off"));
+    EXPECT_EQ(m_Driver.awaitRequest(kQuestPath), "lang=0&uid=1001&mode=0&area=7&area_rank=-1&is_boss=-1");
+    m_Driver.settle();
+
+    // The highest rank: the preview and the bonus hold at their types' tops.
+    payload = listReply(0, 1, kInt32Max, {questRow(0, 0, 0), questRow(1, 1, 0)},
+                        "<quest_boss title_name=\"Area boss\" boss_idx=\"0\" boss_midx=\"1\""
+                        " boss_attack=\"2147483647\" boss_hp_max=\"9223372036854775807\""
+                        " reward_gold=\"9223372036854775807\"/>");
+    quest = openList(payload);
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->m_Boss.boss_attack, kInt32Max);
+    EXPECT_EQ(quest->m_Boss.boss_hp_max, kInt64Max);
+    EXPECT_EQ(label(bossRow(quest), "gold_num"), "9,223,372,036,854,775,807");
+    EXPECT_EQ(label(bossRow(quest), "boss_level_num"), "999");
+
+    // The lowest area index: no area before it opens its first stage.
+    payload = replaced(listReply(0, 1, 0, {questRow(0, 0, 0), questRow(1, 1, 0)}), "<area index=\"0\"",
+                       "<area index=\"-2147483648\"");
+    quest = openList(payload);
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->m_FirstAreaTab, 0);
+    EXPECT_TRUE(quest->getRowLayout(0)->getWidgetByName("button_hunt_lock")->isVisible());
+}
+
+TEST_F(CHuntingTest, FightTurnsAreNoMoreThanTheReplyHolds)
+{
+    CGameQuest* quest = openList(listReply(0, 3, 0, {questRow(0, 0, 0), questRow(1, 1, 0)}));
+    ASSERT_NE(quest, nullptr);
+    const std::string payload = replaced(fightReply(0, 1, {{100, 0, 200, 0, 1}}), "turn_count count=\"1\"",
+                                         "turn_count count=\"2147483647\"");
+    m_Driver.server().setReply(kQuestPath, "mode=1", CLoopbackReply::ok(payload));
+    setFit();
+    ASSERT_TRUE(m_Driver.tap("button_hunt"));
+    m_Driver.awaitRequest(kQuestPath);
+    m_Driver.settle();
+    // The reply's root holds nine elements: no more turns than that.
+    EXPECT_LE(quest->m_FightTurns.size(), 9u);
+    EXPECT_EQ(quest->m_FightTurns.size(), static_cast<size_t>(quest->m_FightTurnCount));
+    EXPECT_EQ(quest->m_FightTurns[0].winner, 1);
+    EXPECT_EQ(quest->m_FightTurns[1].winner, 0) << "turns the reply leaves out stay zero";
+}
+
+// Auto play goes on with the next row's hunt button as it is: a locked row
+// is pressed too (its own rules decide), and touches come back either way.
+TEST_F(CHuntingTest, AutoHuntPressesTheNextRowEvenWhenItIsLocked)
+{
+    // Area 1 at rank 0 after a completed area 0: row 0 open, row 1 locked.
+    const std::string payload =
+        replaced(listReply(1, 2, 0, {questRow(0, 0, 0), questRow(1, 1, 0), questRow(2, 2, 0)}),
+                 "area_rank_0=\"0\"", "area_rank_0=\"1\"");
+    CGameQuest* quest = openList(payload, 1);
+    ASSERT_NE(quest, nullptr);
+    ASSERT_NE(quest->getRowLayout(1), nullptr);
+    ASSERT_FALSE(quest->getRowLayout(1)->getWidgetByName("button_hunt")->isVisible());
+    m_App->m_Option.auto_play = 1;
+    quest->m_SelectedRow = 0;
+    m_Driver.server().setReply(kQuestPath, "mode=0", CLoopbackReply::ok(payload));
+    m_Manager->RequestQuestGetList(1, true, false);
+    m_Driver.awaitRequest(kQuestPath);
+    m_Driver.settle();
+    quest = m_Main->m_GameQuest;
+    ASSERT_NE(quest, nullptr);
+    // The status the list asks for comes first; then the player is fit.
+    m_Driver.stepSeconds(0.2);
+    m_Driver.settle();
+    setFit();
+    m_Driver.stepSeconds(0.4);
+    EXPECT_EQ(m_Driver.awaitRequest(kQuestPath), "lang=0&uid=1001&mode=1&area=1&title=1&fidx=0");
+    EXPECT_EQ(quest->m_SelectedRow, 1);
+    m_Driver.settle();
+
+    // After the last row there is nothing to press: touches come back.
+    m_Main->setTouch(false);
+    quest->m_SelectedRow = 1;
+    quest->cbAutoHuntingNextPlay(0);
+    EXPECT_TRUE(quest->getChildByTag<CTouchGroup>(CGameQuest::kTitleMenuTag)->isTouchEnabled());
+    m_App->m_Option.auto_play = 0;
+}
+
+// An attack animation with more attack moments than the damage table's
+// eight ends at its eighth.
+TEST_F(CHuntingTest, AnAttackHasAtMostEightMoments)
+{
+    const fs::path fixture = fs::path(__FILE__).parent_path() / "fixtures/ten_moments.ans.lz";
+    fs::copy_file(fixture, fs::path(m_Package) / "monster/battle/n_0_44.ans.lz",
+                  fs::copy_options::overwrite_existing);
+    CGameQuest* quest = openHunt({{100, 0, 1000, 0, 1}});
+    ASSERT_NE(quest, nullptr);
+    ASSERT_TRUE(m_Driver.tap("button_attack"));
+    const std::vector<std::pair<int, std::string>> hits = watchHits(120);
+    std::vector<std::string> values;
+    for (const auto& hit : hits) {
+        values.push_back(hit.second);
+    }
+    EXPECT_EQ(values, (std::vector<std::string>{"120", "130", "110", "130", "120", "110", "120", "160"}));
+    EXPECT_EQ(quest->m_HitCount, CGameQuest::kMaxHits);
+    EXPECT_EQ(quest->m_HitIndex, CGameQuest::kMaxHits);
 }
 
 TEST_F(CHuntingTest, MonsterInformationClosesBackToTheList)
@@ -474,6 +701,80 @@ TEST_F(CHuntingTest, CaptureOfferTriesTheNormalCapture)
     m_Driver.stepSeconds(0.3);
     EXPECT_NE(window(CGameQuest::kCompleteWindowTag), nullptr) << "the captured monster leads to the completion";
     EXPECT_TRUE(quest->m_isCaptured);
+}
+
+// ---------------------------------------------------------------------------
+// The sample world (tests/fixtures/world) plays a hunt by taps
+
+TEST_F(CHuntingTest, SampleWorldPlaysAHuntWithACaptureAndALevelUp)
+{
+    CFixtureWorld world;
+    ASSERT_TRUE(world.init(std::string(VC_TEST_FIXTURES) + "/world"));
+    world.attach(&m_Driver.server());
+    srand48(3);
+    ASSERT_TRUE(m_Driver.tap("quest_button"));
+    m_Driver.awaitRequest(kQuestPath);
+    m_Driver.settle();
+    CGameQuest* quest = m_Main->m_GameQuest;
+    ASSERT_NE(quest, nullptr);
+    ASSERT_EQ(quest->m_StageCount, 3);
+    EXPECT_EQ(quest->m_AreaCount, 2);
+    EXPECT_EQ(label(quest->getRowLayout(0), "quest_title"), "Mossy Path");
+    m_Driver.stepSeconds(0.5);
+    setFit();
+
+    // Three fights on the first stage, each won by tapping attack.
+    ASSERT_TRUE(m_Driver.tapNode(quest->getRowLayout(0)->getWidgetByName("button_hunt")));
+    EXPECT_EQ(m_Driver.awaitRequest(kQuestPath), "lang=0&uid=1001&mode=1&area=0&title=0&fidx=0");
+    m_Driver.settle();
+    for (int i = 0; i < 600 && !window(CGameQuest::kCaptureWindowTag); ++i) {
+        if (m_Driver.isShown("button_attack")) {
+            m_Driver.tap("button_attack");
+        }
+        m_Driver.stepSeconds(0.1);
+        m_Driver.settle(0.2);
+    }
+    ASSERT_NE(window(CGameQuest::kCaptureWindowTag), nullptr) << "the stage's monster shows itself";
+    m_Driver.stepSeconds(0.3);
+    ASSERT_TRUE(m_Driver.tap("button_nng"));
+    EXPECT_TRUE(awaitQuery("mode=4&area=0&title=0&isdm=1&issm=0"));
+    m_Driver.settle();
+    ASSERT_TRUE(
+        m_Driver.stepUntil([this] { return window(CGameQuest::kMonsterInfoWindowTag) != nullptr; }, 300));
+    m_Driver.stepSeconds(0.3);
+    m_Driver.back();
+    ASSERT_TRUE(
+        m_Driver.stepUntil([this] { return window(CGameQuest::kCompleteWindowTag) != nullptr; }, 100));
+    m_Driver.stepSeconds(0.3);
+    ASSERT_TRUE(m_Driver.tap("button_cfm"));
+    ASSERT_TRUE(m_Driver.stepUntil([this] { return window(CGameQuest::kLevelUpWindowTag) != nullptr; }, 100));
+    m_Driver.stepSeconds(0.3);
+    EXPECT_EQ(label(window(CGameQuest::kLevelUpWindowTag), "level_num"), "8")
+        << "the level the status reply holds";
+
+    // The last stage's hunt is lost; revival wins it.
+    m_Driver.back();
+    m_Driver.settle();
+    m_Driver.stepSeconds(0.5);
+    quest = m_Main->m_GameQuest;
+    ASSERT_NE(quest, nullptr);
+    setFit();
+    ASSERT_TRUE(m_Driver.tapNode(quest->getRowLayout(2)->getWidgetByName("button_hunt")));
+    EXPECT_TRUE(awaitQuery("mode=1&area=0&title=2&fidx=0"));
+    m_Driver.settle();
+    for (int i = 0; i < 300 && !m_Driver.isShown("hunt_failure"); ++i) {
+        if (m_Driver.isShown("button_attack")) {
+            m_Driver.tap("button_attack");
+        }
+        m_Driver.stepSeconds(0.1);
+    }
+    ASSERT_TRUE(m_Driver.isShown("hunt_failure"));
+    ASSERT_TRUE(m_Driver.tap("button_revival"));
+    m_Driver.stepSeconds(0.3);
+    ASSERT_TRUE(m_Driver.tap("button_cfm"));
+    EXPECT_TRUE(awaitQuery("mode=3&area=0&title=2&fidx=0"));
+    m_Driver.settle();
+    EXPECT_EQ(m_Main->m_UserInfo->hp, 120);
 }
 
 } // namespace

@@ -235,7 +235,6 @@ TEST_F(CTutorialScenarioTest, ANewPlayerGoesThroughTheMainBuildingAndMonsterBuyT
     EXPECT_EQ(lastQuery(kMonsterPath), "lang=0&uid=1001&toptab=0&mode=0&grade=1");
     // The normal-monster list at counter 1 asks for speech 12, which grants
     // 1000 gold; the save of counter 2 brings text item 11 and speech 13.
-    m_Manager->RequestMissionSetSpeech(12);
     m_Driver.settle();
     ASSERT_TRUE(readSpeech());
     EXPECT_EQ(record().gold, 2500);

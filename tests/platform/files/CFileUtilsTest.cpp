@@ -104,3 +104,24 @@ TEST_F(CFileUtilsTest, FoldersAreKeptInOneForm)
     EXPECT_EQ(utils()->getAssetsRoot(), m_Box.path() + "/assets");
     EXPECT_TRUE(utils()->isFileExist("uieditor/title.json"));
 }
+
+// A download is saved under the documents folder and later read by that
+// full path: a relative folder must not turn it into an asset name.
+TEST_F(CFileUtilsTest, RelativeDocumentsFolderIsTakenFromTheWorkingDirectoryOnce)
+{
+    std::filesystem::create_directories(m_Box.file("run/documents"));
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof(cwd)), nullptr);
+    ASSERT_EQ(::chdir(m_Box.path().c_str()), 0);
+    utils()->setDocumentsPath("run/documents");
+    ASSERT_EQ(::chdir(cwd), 0);
+    EXPECT_EQ(utils()->getDocumentsPath(), m_Box.path() + "/run/documents/");
+
+    const std::string saved = utils()->getDocumentsPath() + "notice.png";
+    ASSERT_TRUE(vcfilestest::writeText(saved, "picture"));
+    EXPECT_EQ(utils()->fullPathForFilename(saved), saved);
+    EXPECT_EQ(utils()->getStringFromFile(saved), "picture");
+
+    utils()->setDocumentsPath("");
+    EXPECT_EQ(utils()->getDocumentsPath(), "") << "no folder stays no folder";
+}

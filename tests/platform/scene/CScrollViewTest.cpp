@@ -116,3 +116,57 @@ TEST_F(CScrollViewTest, SmallMovesAndTouchesOutsideTheViewDoNotScroll)
 }
 
 } // namespace
+
+namespace {
+
+// A row that counts the frames it was visited in.
+class CCountedRow : public CNode {
+public:
+    void draw() override { ++m_Draws; }
+    int m_Draws = 0;
+};
+
+// Rows of a clipping list outside its view cost nothing per frame: they are
+// not visited; rows partly inside, and rows measured by their children, are.
+TEST_F(CScrollViewTest, RowsOutsideAClippingViewAreNotVisited)
+{
+    std::vector<CCountedRow*> rows;
+    CNode* container = m_View->getContainer();
+    for (int i = 0; i < 30; ++i) {
+        auto* row = vcCreate<CCountedRow>();
+        row->setContentSize(CSize(640, 100));
+        row->setPosition(0, 1400 - 100 * i); // rows 0..29 from the top down
+        container->addChild(row);
+        rows.push_back(row);
+    }
+    // A holder without a size, placed by its child.
+    auto* holder = vcCreate<CCountedRow>();
+    CNode* inside = CNode::create();
+    inside->setContentSize(CSize(640, 50));
+    holder->addChild(inside);
+    holder->setPosition(0, 20);
+    container->addChild(holder);
+
+    m_View->setContentOffset(CPoint(0, 0), false); // view shows container y 0..500
+    m_Scene->visit();
+    for (int i = 0; i < 30; ++i) {
+        const float bottom = 1400.0f - 100 * i;
+        const bool inView = bottom <= 500 && bottom + 100 >= 0;
+        EXPECT_EQ(rows[i]->m_Draws, inView ? 1 : 0) << i;
+    }
+    EXPECT_EQ(holder->m_Draws, 1);
+
+    m_View->setContentOffset(CPoint(0, -1000), false); // container y 1000..1500
+    m_Scene->visit();
+    EXPECT_EQ(rows[0]->m_Draws, 1);
+    EXPECT_EQ(rows[29]->m_Draws, 0);
+    EXPECT_EQ(holder->m_Draws, 1);
+
+    // Without clipping every row is visited.
+    m_View->setClippingToBounds(false);
+    m_Scene->visit();
+    EXPECT_EQ(rows[20]->m_Draws, 1);
+    EXPECT_EQ(holder->m_Draws, 2);
+}
+
+} // namespace

@@ -312,3 +312,47 @@ TEST_F(CLayoutReaderTest, PictureKindsTakeThePictureSizeUntilASizeIsSet)
 }
 
 } // namespace
+
+namespace {
+
+// The reader keeps a file's parsed form: loading it again builds a new,
+// separate tree, and a rewritten file is parsed again.
+TEST_F(CLayoutReaderTest, EachLoadBuildsANewTreeAndARewrittenFileIsReadAgain)
+{
+    char folder[] = "/tmp/vc_layout_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/row.json";
+    auto write = [&file](const char* name) {
+        FILE* out = fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        fprintf(out, "{\"widgetTree\": {\"classname\": \"Panel\", \"options\": {\"name\": \"root\"},"
+                     " \"children\": [{\"classname\": \"Label\", \"options\": {\"name\": \"%s\"}}]}}",
+                name);
+        fclose(out);
+    };
+    CLayoutReader* reader = CLayoutReader::getInstance();
+    write("first");
+    CWidget* a = reader->widgetFromJsonFile(file);
+    CWidget* b = reader->widgetFromJsonFile(file);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_NE(a->findWidget<CTextLabel>("first"), b->findWidget<CTextLabel>("first"));
+    EXPECT_NE(b->findWidget<CTextLabel>("first"), nullptr);
+
+    write("second");
+    CWidget* c = reader->widgetFromJsonFile(file);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->findWidget<CTextLabel>("first"), nullptr);
+    EXPECT_NE(c->findWidget<CTextLabel>("second"), nullptr);
+
+    FILE* out = fopen(file.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    fputs("{not json", out);
+    fclose(out);
+    EXPECT_EQ(reader->widgetFromJsonFile(file), nullptr);
+    unlink(file.c_str());
+    rmdir(folder);
+}
+
+} // namespace
