@@ -150,10 +150,13 @@ TEST_F(CMailboxTest, EachEntryKindFillsItsRow)
         news(11, 90, "battle_hp=\"2\" battle_honor=\"17\" gift_data_gem=\"40\""),
         news(12, 91, "battle_honor=\"1000\" gift_data_gem=\"4\""),
         news(13, 99),
+        news(14, 40, "gift_normal_midx=\"" + std::to_string(grade3) + "\" gift_normal_name=\"Emberwing\" "
+                     "gift_normal_count=\"2\" gift_item_idx=\"5\" gift_item_name=\"Scope\" gift_item_count=\"3\" "
+                     "gift_data_gem=\"1234\" boss_midx=\"265\""),
     };
     CGameNews* screen = openMailbox(page(0, 1, 20, static_cast<int>(rows.size()), rows));
     ASSERT_NE(screen, nullptr);
-    ASSERT_EQ(screen->m_NewsCount, 14);
+    ASSERT_EQ(screen->m_NewsCount, 15);
 
     struct Case {
         int id;
@@ -172,6 +175,8 @@ TEST_F(CMailboxTest, EachEntryKindFillsItsRow)
         {9, "clanname_txt", "UNKNOWN"}, {9, "name_txt", "t31"},          {10, "name_txt_no", "t35"},
         {10, "clanname_txt", "Elms"},   {11, "clanrank_num", "2"},       {11, "pcrank_num", "17"},
         {11, "lget_txt", "t39"},        {12, "pcrank_txt", "t41"},       {12, "bonus_num", "4"},
+        {14, "mon_name", "Emberwing x2"}, {14, "item_name", "Scope x3"}, {14, "jw_num", "1,234"},
+        {14, "name_txt", " Lv.0"},
     };
     for (const Case& c : texts) {
         EXPECT_EQ(labelText(screen->getRow(c.id), c.widget), c.text) << "row " << c.id << " " << c.widget;
@@ -187,6 +192,8 @@ TEST_F(CMailboxTest, EachEntryKindFillsItsRow)
         {3, "name_txt", false},     {3, "name_txt_down", true},  {4, "bostar_n2", true}, {4, "bostar_n3", false},
         {5, "gold_bns", true},      {5, "mon_bns", false},       {5, "item_bns", false}, {5, "jewel_bns", false},
         {9, "name_txt", true},      {9, "name_txt_no", false},   {10, "name_txt", false}, {10, "name_txt_no", true},
+        {14, "mon_bns", true},      {14, "item_bns", true},      {14, "jewel_bns", true}, {14, "gold_bns", false},
+        {14, "star_bn2", true},     {14, "star_bn3", false},     {14, "bostar_n1", false},
     };
     for (const Shown& s : shown) {
         EXPECT_EQ(isShownIn(screen->getRow(s.id), s.widget), s.shown) << "row " << s.id << " " << s.widget;
@@ -198,13 +205,22 @@ TEST_F(CMailboxTest, EachEntryKindFillsItsRow)
     auto* mark = dynamic_cast<CImageView*>(rowWidget(6, "clan_mark"));
     ASSERT_NE(mark, nullptr);
     EXPECT_EQ(mark->getTextureFile(), "img/Guild/icon/07.png");
+    auto* item = dynamic_cast<CImageView*>(rowWidget(14, "item"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getTextureFile(), "uieditor/ar_item/item05.png");
+    // A boss kind outside the catalogue keeps the layout's own picture.
+    auto* boss = dynamic_cast<CButton*>(rowWidget(14, "boss_kk"));
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->getNormalFile(), "img/Common/monster_frame.png");
 
     // An unknown kind: an empty row of full height, the next rows below it.
     CTouchGroup* empty = screen->getRow(13);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->getChildrenCount(), 0u);
     EXPECT_FLOAT_EQ(screen->getRow(12)->getPositionY() - empty->getPositionY(), CGameNews::kRowHeight);
-    EXPECT_FLOAT_EQ(empty->getPositionY() - pageBar()->getPositionY(), 70);
+    EXPECT_FLOAT_EQ(empty->getPositionY() - screen->getRow(14)->getPositionY(), CGameNews::kRowHeight);
+    // The page bar 70 under the last row's place.
+    EXPECT_FLOAT_EQ(screen->getRow(14)->getPositionY() - pageBar()->getPositionY(), 70);
 }
 
 TEST_F(CMailboxTest, TheListAndThePageBarStandWhereTheListHeightSays)

@@ -105,6 +105,19 @@ TEST_F(CRankingTest, TheRankingBuildingOpensTheRanking)
     EXPECT_EQ(m_Main->getRunPosition(), CRunPosition::kHome);
 }
 
+TEST_F(CRankingTest, PortugueseHasItsOwnTitleAndLevelWord)
+{
+    m_App->m_Option.language = 10;
+    CGameRanking* screen = openRanking(reply(1, 1, 1, {ranking(0, 1, 5, "Rook")}));
+    EXPECT_EQ(m_Query, "lang=10&uid=1001&mode=0");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(labelText(screen->getRow(0), "clanname_txt"), "Nv.12 Rook");
+    auto* title = dynamic_cast<CTouchGroup*>(screen->m_ListContainer->getChildByTag(CGameRanking::kTitleTag));
+    auto* image = title ? title->getWidgetByName<CImageView>("title_img") : nullptr;
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getTextureFile(), "localization/portuguese/t_ranking.png");
+}
+
 TEST_F(CRankingTest, TheChangeMarkersFollowTheRankChangeRule)
 {
     struct Case {

@@ -84,6 +84,9 @@ TEST_F(CSettingTabsTest, TheHelpPagesOpenInTheBrowserOnTheWebHost)
         EXPECT_EQ(CActivityStandIn::getInstance()->takeCalls(), std::vector<std::string>{c.call});
         EXPECT_EQ(audioCalls("playEffect sounds/EFF/button.mp3 once"), 0u);
     }
+    m_Driver.back();
+    m_Driver.settle();
+    EXPECT_EQ(m_Main->getRunPosition(), CRunPosition::kHome);
 }
 
 TEST(CSettingHelpTexts, PageAddressesAndTheBuiltInCaptions)
@@ -128,6 +131,7 @@ TEST_F(CSettingTabsTest, TheCouponIsSentTrimmedAndPercentEncoded)
     EXPECT_FALSE(m_Main->isLoading());
     EXPECT_FALSE(m_Main->isErrorMessageOpen());
     EXPECT_STREQ(coupon->getInput()->getString(), "  AB&C D  ");
+    EXPECT_EQ(m_Main->getRunPosition(), CGameSettingCoupon::kRunPosition);
 
     // Nothing typed: refused here.
     for (const char* typed : {"", "    "}) {
