@@ -44,3 +44,40 @@ TEST_F(CSettingsTest, EveryRequestShowsTheLoadingLayerAndIsStamped)
 }
 
 } // namespace
+
+#include "settings/CGameSettingHelp.h"
+
+namespace {
+
+TEST_F(CSettingsTest, HostileTabRepliesBuildOnlyWhatTheyHold)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CNetworkManager*)> send;
+        const char* payload;
+    } cases[] = {
+        {"tab out of range", [](CNetworkManager* n) { n->RequestSettingOption(); }, "<toptab>-9</toptab>"},
+        {"tab far out", [](CNetworkManager* n) { n->RequestSettingCoupon(); }, "<toptab>2147483647</toptab>"},
+        {"no texts", [](CNetworkManager* n) { n->RequestSettingUserInfo(); }, ""},
+        {"urls said, none held", [](CNetworkManager* n) { n->RequestSettingHelp(); },
+         "<url_count>99999999</url_count><url/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_Driver.server().setReply(settingstest::kSettingPath, "mode=0", CLoopbackReply::ok(c.payload));
+        ASSERT_NE(pressAndAwait(
+                      [&] {
+                          c.send(m_Manager);
+                          return true;
+                      },
+                      settingstest::kSettingPath, "mode=0"),
+                  "<none>");
+        EXPECT_FALSE(m_Main->isLoading());
+        EXPECT_FALSE(m_Main->isErrorMessageOpen());
+    }
+    // The last one: the help tab, with no address held.
+    ASSERT_NE(m_Main->m_GameSettingHelp, nullptr);
+    EXPECT_EQ(m_Main->m_GameSettingHelp->m_UrlCount, 0);
+}
+
+} // namespace
