@@ -9,6 +9,8 @@
 #include "platform/scene/CSprite.h"
 #include "platform/ui/CTouchGroup.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 
@@ -99,7 +101,7 @@ void CGameRanking::setUser(float y, int id, int rank, int ranking_old, int user_
         return;
     }
     row->setPosition(0, y - kRowHeight);
-    m_ListContainer->addChild(row, 100, kRowTagBase + id);
+    m_ListContainer->addChild(row, 100, getRowTag(id));
 
     char line[320];
     std::snprintf(line, sizeof(line), "%d", rank);
@@ -122,7 +124,13 @@ void CGameRanking::setUser(float y, int id, int rank, int ranking_old, int user_
     setRankChange(row, rank, ranking_old, true);
 }
 
+int CGameRanking::getRowTag(int id)
+{
+    // The server's row number, kept from running past the tag's range.
+    return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(kRowTagBase) + id, INT_MAX));
+}
+
 CTouchGroup* CGameRanking::getRow(int id) const
 {
-    return m_ListContainer ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(kRowTagBase + id)) : nullptr;
+    return m_ListContainer ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(getRowTag(id))) : nullptr;
 }

@@ -44,4 +44,5 @@ public:
     // "rank_same", "ic_dw" with "dw_num", or "ic_up" with "up_num".
     static void setRankChange(CTouchGroup* group, int now, int old, bool bigRise);
     CTouchGroup* getRow(int id) const;
+    static int getRowTag(int id);
 };

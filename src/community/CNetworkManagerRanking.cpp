@@ -55,7 +55,11 @@ void CNetworkManager::CallbackRanking(CHttpClient* /*client*/, CHttpResponse* re
                          int left = getRankingCount(root);
                          for (const tinyxml2::XMLElement* row = root->FirstChildElement("ranking"); row && left > 0;
                               row = row->NextSiblingElement("ranking"), --left) {
+                             // A row numbered below the first has no rank.
                              const int id = CReplyReader::intAttribute(row, "id");
+                             if (id < 0) {
+                                 continue;
+                             }
                              screen->setUser(y, id, id < INT_MAX ? id + 1 : INT_MAX,
                                              CReplyReader::intAttribute(row, "ranking_old"),
                                              CReplyReader::intAttribute(row, "user_idx"),
