@@ -254,7 +254,7 @@ void CGameNews::setTabs(CTouchGroup* title)
         char off[32];
         std::snprintf(on, sizeof(on), "button_%d_on", k);
         std::snprintf(off, sizeof(off), "button_%d_off", k);
-        const bool isCurrent = k == m_SelectedTab + 1;
+        const bool isCurrent = k - 1 == m_SelectedTab;
         if (CWidget* widget = title->getWidgetByName(on)) {
             widget->setVisible(isCurrent);
             widget->setEnabled(isCurrent);

@@ -46,7 +46,7 @@ void CGameSettingScreen::setDisplayFrame(int tab)
     }
     for (int k = 1; k <= kTabCount; ++k) {
         char name[32];
-        const bool isCurrent = k == tab + 1;
+        const bool isCurrent = k - 1 == tab;
         std::snprintf(name, sizeof(name), "button_%d_on", k);
         if (CWidget* on = title->getWidgetByName(name)) {
             on->setVisible(isCurrent);

@@ -59,6 +59,7 @@ TEST_F(CCommunityTest, HostileRepliesBuildOnlyWhatTheyHold)
          "<news_count>-5</news_count><selected_page_count>-1</selected_page_count><news id=\"0\" type=\"1\"/>"},
         {"huge count", [](CNetworkManager* n) { n->RequestNewsList(0, 1); }, "/news.php",
          "<news_count>2147483647</news_count><selected_page>-2147483648</selected_page>"
+         "<selected_tab>2147483647</selected_tab>"
          "<news id=\"2147483647\" type=\"10\" sender_delegate_midx=\"-4\"/>"},
         {"huge ranking", [](CNetworkManager* n) { n->RequestRanking(); }, "/ranking.php",
          "<ranking_count>2147483647</ranking_count><my_ranking_now>-2147483648</my_ranking_now>"
