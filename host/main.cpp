@@ -1,5 +1,6 @@
 // The desktop host: starts the game module as the activity would and runs its
 // frame loop in real time, with a journal of what happened on standard output.
+#include "CHostChecks.h"
 #include "CHostOptions.h"
 #include "CInputScript.h"
 
@@ -76,9 +77,11 @@ int main(int argc, char** argv)
     }
 
     CSettings* settings = CSettings::getInstance();
-    if (options.m_CodecKeyHex.empty() || !settings->setCodecKeyHex(options.m_CodecKeyHex)) {
-        std::fprintf(stderr, "vellumcrest: no codec key: set VELLUMCREST_CODEC_KEY to the deployment's "
-                             "32-byte key as 64 hex digits (or give it in a --settings file)\n");
+    const std::string keyProblem = CHostChecks::describeCodecKey(options.m_CodecKeyHex);
+    if (!keyProblem.empty() || !settings->setCodecKeyHex(options.m_CodecKeyHex)) {
+        std::fprintf(stderr, "vellumcrest: %s: set VELLUMCREST_CODEC_KEY to the deployment's "
+                             "32-byte key as 64 hex digits (or give it in a --settings file)\n",
+                     keyProblem.empty() ? "the codec key cannot be used" : keyProblem.c_str());
         return 2;
     }
     settings->m_GateHost = options.m_GateHost;
@@ -93,9 +96,15 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // Without a folder it can write, the game would run without keeping its
+    // options, its notice pictures or its purchase records.
     std::string documents = options.m_DocumentsPath.empty() ? defaultDocumentsFolder() : options.m_DocumentsPath;
-    std::error_code error;
-    std::filesystem::create_directories(documents, error);
+    const std::string folderProblem = CHostChecks::checkDocumentsFolder(documents);
+    if (!folderProblem.empty()) {
+        std::fprintf(stderr, "vellumcrest: cannot use the documents folder %s: %s\n", documents.c_str(),
+                     folderProblem.c_str());
+        return 2;
+    }
     if (documents.back() != '/') {
         documents += '/';
     }
@@ -133,6 +142,7 @@ int main(int argc, char** argv)
         renderer->setEnabled(true);
     }
     std::string snapshotFolder = options.m_SnapshotFolder.empty() ? std::string(".") : options.m_SnapshotFolder;
+    std::error_code error;
     std::filesystem::create_directories(snapshotFolder, error);
     auto snapshotPath = [&](const std::string& file) {
         return file.empty() || file[0] == '/' ? file : snapshotFolder + "/" + file;

@@ -1,6 +1,7 @@
 #include "platform/base/CRef.h"
 
 #include "platform/base/CAutoreleasePool.h"
+#include "platform/base/CCheck.h"
 
 #include <cassert>
 
@@ -22,6 +23,8 @@ void CRef::release()
 
 CRef* CRef::autorelease()
 {
+    // Only a live object can be handed to the pool: the drain releases it.
+    VC_CHECK(m_ReferenceCount > 0);
     CAutoreleasePool::getInstance()->addObject(this);
     return this;
 }

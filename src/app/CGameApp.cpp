@@ -7,7 +7,9 @@
 #include "platform/base/CClock.h"
 #include "platform/base/CLog.h"
 #include "kit/CGameSound.h"
+#include "kit/CKitEnvironment.h"
 #include "kit/CUtility.h"
+#include "main/CFrameUserInfo.h"
 #include "main/CGameMain.h"
 #include "platform/net/CHttpClient.h"
 #include "net/CNetworkManager.h"
@@ -51,6 +53,7 @@ CGameApp::CGameApp()
       m_BackgroundTime(0)
 {
     s_Instance = this;
+    CKitEnvironment::getInstance()->m_Option = &m_Option;
 }
 
 CGameApp::~CGameApp()
@@ -63,6 +66,8 @@ CGameApp::~CGameApp()
     CAudioEngine::getInstance()->end();
     if (s_Instance == this)
         s_Instance = nullptr;
+    if (CKitEnvironment::getInstance()->m_Option == &m_Option)
+        CKitEnvironment::getInstance()->m_Option = nullptr;
 }
 
 CGameApp* CGameApp::getInstance()
@@ -73,6 +78,7 @@ CGameApp* CGameApp::getInstance()
 bool CGameApp::applicationDidFinishLaunching()
 {
     s_Instance = this;
+    CKitEnvironment::getInstance()->m_Option = &m_Option;
     // The host has already given the director the window (its size in
     // pixels); there is no separate view object to hand over.
     CDirector* director = CDirector::getInstance();

@@ -1,8 +1,9 @@
 #include "app/CGateBridge.h"
 
 #include "app/CGameApp.h"
-#include "platform/base/CManagedString.h"
+#include "kit/CKitEnvironment.h"
 #include "main/CGameMain.h"
+#include "platform/base/CManagedString.h"
 #include "net/CNetworkManager.h"
 
 #include <cstdio>
@@ -162,6 +163,16 @@ const char* callText(const char* methodName, char* buffer, size_t size, bool cle
     call.callText(buffer, size);
     return buffer;
 }
+
+// The kit reaches the activity's documents folder and achievements through
+// these, handed over as the module loads (the kit does not include the
+// bridge).
+const bool s_isKitServed = [] {
+    CKitEnvironment* kit = CKitEnvironment::getInstance();
+    kit->m_DocumentFolder = GateGetPathDocument;
+    kit->m_UnlockAchievement = GateGPGSUnlockAchievement;
+    return true;
+}();
 
 } // namespace
 

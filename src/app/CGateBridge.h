@@ -76,11 +76,3 @@ int GateCurrentLanguage();
 // advertisement result.
 void GateIABCallback(int status, const char* signedData, const char* signature);
 void GateADCallback(int status);
-
-// What the two callbacks last received, and how many results arrived, kept
-// where tests can see that the entry points reached them.
-extern int g_GateLastIABStatus;
-extern std::string g_GateLastIABSignedData;
-extern std::string g_GateLastIABSignature;
-extern int g_GateLastADStatus;
-extern int g_GateCallbackCount;

@@ -5,16 +5,8 @@
 #include "main/CGameMain.h"
 #include "net/CNetworkManager.h"
 
-#include <string>
 
-// The activity's purchase and advertisement results. The last of each is
-// also kept where the bridge's tests can see that the entry points reached
-// these functions.
-int g_GateLastIABStatus = -1;
-std::string g_GateLastIABSignedData;
-std::string g_GateLastIABSignature;
-int g_GateLastADStatus = -1;
-int g_GateCallbackCount = 0;
+// The activity's purchase and advertisement results.
 
 namespace {
 
@@ -33,11 +25,6 @@ CGameMain* currentMainScene(CGameApp* app)
 
 void GateIABCallback(int status, const char* signedData, const char* signature)
 {
-    g_GateLastIABStatus = status;
-    g_GateLastIABSignedData = signedData ? signedData : "";
-    g_GateLastIABSignature = signature ? signature : "";
-    ++g_GateCallbackCount;
-
     CGameApp* app = CGameApp::getInstance();
     if (app == nullptr)
         return;
@@ -75,9 +62,6 @@ void GateIABCallback(int status, const char* signedData, const char* signature)
 
 void GateADCallback(int status)
 {
-    g_GateLastADStatus = status;
-    ++g_GateCallbackCount;
-
     CGameApp* app = CGameApp::getInstance();
     if (app == nullptr)
         return;

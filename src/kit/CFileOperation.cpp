@@ -1,6 +1,6 @@
 #include "kit/CFileOperation.h"
 
-#include "app/CGateBridge.h"
+#include "kit/CKitEnvironment.h"
 #include "platform/files/CFileUtils.h"
 
 #include <climits>
@@ -117,7 +117,8 @@ int FileOperationLZODecompress(const char* source, const char* destination)
 
 std::string FileOperationGetDocumentFolder()
 {
-    const char* folder = GateGetPathDocument();
+    const char* (*documentFolder)() = CKitEnvironment::getInstance()->m_DocumentFolder;
+    const char* folder = documentFolder ? documentFolder() : nullptr;
     if (folder != nullptr && folder[0] != '\0')
         return folder;
     return CFileUtils::getInstance()->getDocumentsPath();

@@ -1,6 +1,6 @@
 #include "kit/CGameSound.h"
 
-#include "app/CGameApp.h"
+#include "kit/CKitEnvironment.h"
 #include "platform/audio/CAudioEngine.h"
 
 #include <cstdio>
@@ -9,14 +9,14 @@ namespace {
 
 bool isMusicOn()
 {
-    CGameApp* app = CGameApp::getInstance();
-    return app == nullptr || app->m_Option.music != 0;
+    const _OPTION* option = CKitEnvironment::getInstance()->m_Option;
+    return option == nullptr || option->music != 0;
 }
 
 bool isEffectOn()
 {
-    CGameApp* app = CGameApp::getInstance();
-    return app == nullptr || app->m_Option.sfx != 0;
+    const _OPTION* option = CKitEnvironment::getInstance()->m_Option;
+    return option == nullptr || option->sfx != 0;
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "kit/CUtility.h"
 
-#include "app/CGameApp.h"
-#include "app/CGateBridge.h"
+#include "kit/CKitEnvironment.h"
 #include "platform/base/CClock.h"
 #include "platform/ui/CWidget.h"
 
@@ -208,8 +207,8 @@ void setCascadeFlag(CWidget* widget, bool on, CCascadeFlag flag)
 
 int CUtility::getCurrentLanguage()
 {
-    const CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_Option.language : 0;
+    const _OPTION* option = CKitEnvironment::getInstance()->m_Option;
+    return option ? option->language : 0;
 }
 
 struct tm CUtility::getLocalTime(int* year, int* month, int* day, int* hour, int* minute, int* second)
@@ -259,9 +258,12 @@ void CUtility::setAchievementHonorGameCenterAndPlayService(int honor)
     // Every medal reached so far is sent again each time: the platform
     // ignores achievements it already has, and one lost on the way is
     // caught up.
+    void (*unlock)(int) = CKitEnvironment::getInstance()->m_UnlockAchievement;
+    if (unlock == nullptr)
+        return;
     const int reached = honor > 0 ? getMedalIndex(honor) : 0;
     for (int achievement = 1; achievement <= reached; ++achievement)
-        GateGPGSUnlockAchievement(achievement);
+        unlock(achievement);
 }
 
 float CUtility::getMonsterPointGrade(int grade)

@@ -1,5 +1,6 @@
 #include "main/CCountSelector.h"
 
+#include "kit/CInputLabelTTF.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
 #include "main/CPopupWindow.h"
@@ -126,6 +127,7 @@ void CCountSelector::sliderEvent(CRef* sender, CSliderEventType type)
     }
     m_Count = countFromPercent(slider->getPercent(), m_CountMax, m_Rules.m_Floor);
     refresh();
+    writeTypedField();
 }
 
 bool CCountSelector::touchStep(CRef* sender, CTouchEventType type)
@@ -154,6 +156,7 @@ void CCountSelector::cbTouchPressed(float /*elapsed*/)
     }
     m_Count = stepCount(m_Count, m_CountMax, m_isStepPlus, m_Rules.m_Floor);
     refresh();
+    writeTypedField();
     setSliderFromCount(window);
     if (m_Owner) {
         m_Owner->scheduleOnce(this, &CCountSelector::cbTouchPressed, getRepeatWait(m_StepRepeat));
@@ -177,6 +180,15 @@ void CCountSelector::setTypedAmount(const char* text)
     }
 }
 
+void CCountSelector::writeTypedField()
+{
+    CTouchGroup* window = m_Rules.m_hasTypedField ? getWindow() : nullptr;
+    CWidget* holder = window ? window->getWidgetByName(kTypedHolder) : nullptr;
+    if (auto* field = holder ? dynamic_cast<CInputLabelTTF*>(holder->getNodeByTag(kTypedFieldTag)) : nullptr) {
+        field->setString(std::to_string(m_Count).c_str());
+    }
+}
+
 void CCountSelector::setSliderFromCount(CTouchGroup* window)
 {
     if (auto* slider = window ? window->getWidgetByName<CSlider>(kSlider) : nullptr) {
@@ -194,6 +206,9 @@ void CCountSelector::refresh()
     }
     CWidgetSetter::setText(window, kCount, CUtility::getCommaNumber(m_Count));
     CWidgetSetter::setText(window, kTotal, CUtility::getCommaNumber(m_CountTotal));
+    if (m_Rules.m_Refreshed) {
+        m_Rules.m_Refreshed(window, m_Count, m_CountTotal);
+    }
     if (!m_Rules.m_isShort) {
         return;
     }

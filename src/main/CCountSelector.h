@@ -72,7 +72,16 @@ public:
         // The lock button takes touches when shown (the way to the shop);
         // otherwise it is only shown.
         bool m_isLockTouchable = true;
+        // The bank's popups: the slider and the steps write the value into
+        // the typed field (the text input under "empty_button").
+        bool m_hasTypedField = false;
+        // Called after every refresh with the open popup, for labels of the
+        // owner's own (the bank's fee and total).
+        std::function<void(CTouchGroup* window, int64_t count, int64_t total)> m_Refreshed;
     };
+
+    static constexpr const char* kTypedHolder = "empty_button";
+    static constexpr int kTypedFieldTag = 10;
 
     // --- the arithmetic (pure) ---
 
@@ -124,6 +133,7 @@ public:
 
 private:
     void setSliderFromCount(CTouchGroup* window);
+    void writeTypedField();
 
     CRules m_Rules;
     CNode* m_Owner = nullptr;

@@ -202,7 +202,7 @@ void CFrameNavigator::setTownAnimation(bool on)
     if (!main) {
         return;
     }
-    if (auto* town = dynamic_cast<CGameMainBackground*>(main->m_GameMainBackground)) {
+    if (auto* town = main->m_GameMainBackground) {
         town->setAnimation(on);
     }
 }

@@ -602,7 +602,7 @@ void CFrameUserInfo::showCountdown(int regen, int64_t seconds)
     }
     // Gold's countdown is the town's, shown only while the town is built.
     CGameMain* main = CGameMain::getInstance();
-    auto* town = main ? dynamic_cast<CGameMainBackground*>(main->m_GameMainBackground) : nullptr;
+    auto* town = main ? main->m_GameMainBackground : nullptr;
     if (!town) {
         return;
     }

@@ -146,7 +146,7 @@ CScene* CGameMain::scene(CUserInfo* userInfo)
     layer->m_UserInfo = userInfo;
     layer->loadResource();
     // The status bar shows the record and makes the first mailbox check.
-    if (auto* status = dynamic_cast<CFrameUserInfo*>(layer->m_FrameUserInfo)) {
+    if (auto* status = layer->m_FrameUserInfo) {
         status->updateInformation();
         status->callbackCheckNews(0);
     }
@@ -255,6 +255,11 @@ void CGameMain::loadResource()
         navigator->setContentSize(CSize(win.width, kNavigatorHeight));
         addChild(navigator, kBarZ);
         m_FrameNavigator = navigator;
+        watchNode(navigator, [this, navigator] {
+            if (m_FrameNavigator == navigator) {
+                m_FrameNavigator = nullptr;
+            }
+        });
     }
     setTouch(false);
 
@@ -272,6 +277,11 @@ void CGameMain::loadResource()
         status->setPosition(0, 0);
         addChild(status, kBarZ);
         m_FrameUserInfo = status;
+        watchNode(status, [this, status] {
+            if (m_FrameUserInfo == status) {
+                m_FrameUserInfo = nullptr;
+            }
+        });
     }
     setTouch(false);
 
@@ -289,7 +299,7 @@ void CGameMain::loadResource()
     scheduleOnce(&CGameMain::setLoadingFadeOut, kSplashDelay);
 }
 
-void CGameMain::setGameMainBackground(CNode* town)
+void CGameMain::setGameMainBackground(CGameMainBackground* town)
 {
     if (!town) {
         return;
@@ -308,6 +318,13 @@ void CGameMain::setGameMainBackground(CNode* town)
         town->removeFromParent();
         addChild(town, kTownZ);
     }
+    // A frame part that leaves the stage is not read again: its field would
+    // otherwise outlive it.
+    watchNode(town, [this, town] {
+        if (m_GameMainBackground == town) {
+            m_GameMainBackground = nullptr;
+        }
+    });
 }
 
 void CGameMain::setLoadingLayer()
@@ -362,7 +379,7 @@ void CGameMain::cbLoadingFadeOut(CNode* /*node*/, void* /*data*/)
 
 void CGameMain::updateFrameUserInfo()
 {
-    if (auto* status = dynamic_cast<CFrameUserInfo*>(m_FrameUserInfo)) {
+    if (auto* status = m_FrameUserInfo) {
         status->updateInformation();
     }
 }
@@ -549,7 +566,7 @@ void CGameMain::finishScreenReply(int tab)
 {
     setLoading(false);
     m_SectionTab = tab;
-    if (auto* navigator = dynamic_cast<CFrameNavigator*>(m_FrameNavigator)) {
+    if (auto* navigator = m_FrameNavigator) {
         navigator->setMenuAnimation(tab);
     }
 }

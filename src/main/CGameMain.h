@@ -6,12 +6,6 @@
 // layer), keeps one slot per screen class, and offers every part of the game
 // the loading layer, the touch locks, run positions and the back key, the
 // error box and the one-time messages, and its own popups.
-//
-// Its definitions are split by area: CGameMain.cpp (creation, assembly,
-// hosts, screen opening, touches, run positions, catch-up),
-// CGameMainErrorBox.cpp (error box and system popup), CGameMainMessage.cpp
-// (one-time messages), CGameMainAttendance.cpp (the attendance window and the
-// tutorial's resumption).
 
 #include "main/CGameScreen.h"
 #include "main/CRunPosition.h"
@@ -29,6 +23,9 @@
 #include <string>
 #include <vector>
 
+class CFrameNavigator;
+class CFrameUserInfo;
+class CGameMainBackground;
 class CHttpResponse;
 class CScene;
 class CSprite;
@@ -75,8 +72,7 @@ class CGameSettingCoupon;
 class CGameSettingUserInfo;
 class CGameRanking;
 
-// What the common screen opening needs to know of one screen (its Part gives
-// the values).
+// What the common screen opening needs to know of one screen.
 struct CScreenOpening {
     // Server texts read from the reply's `text` element ("item0" up).
     int m_TextCount = 0;
@@ -482,13 +478,11 @@ public:
     CLayer* m_LoadingLayer = nullptr;
     // Never set: nothing shows a numbered background picture.
     CSprite* m_SpriteBackground = nullptr;
-    // The top status bar (CFrameUserInfo), the bottom navigation bar
-    // (CFrameNavigator) and the town (CGameMainBackground), built by
-    // loadResource; readers cast to the class (a bare layer, as tests make
-    // it, has none of them).
-    CNode* m_FrameUserInfo = nullptr;
-    CNode* m_FrameNavigator = nullptr;
-    CNode* m_GameMainBackground = nullptr;
+    // The top status bar, the bottom navigation bar and the town, built by
+    // loadResource (null until then, or when one could not be made).
+    CFrameUserInfo* m_FrameUserInfo = nullptr;
+    CFrameNavigator* m_FrameNavigator = nullptr;
+    CGameMainBackground* m_GameMainBackground = nullptr;
     // The content host, whose single container is the screen shown, and the
     // overlay host of the two screens that open over another (null when none).
     CScrollView* m_ContentHost = nullptr;
@@ -602,17 +596,12 @@ public:
     // Lower edge of each one-time-message slot.
     float m_OneTimeMessageBottom[kOneTimeMessageSlots] = {};
 
-    // How often the tutorial was resumed (its tracks come with the tutorial)
-    // and how often the error box asked for a nickname again.
-    int m_CheckMissionCalls = 0;
-    int m_NicknameRetryCalls = 0;
-
     // The tab the bottom bar was last asked to highlight by a screen opening.
     int m_SectionTab = 0;
 
-    // Places the town (a node at least as tall as the window's design) and
-    // adds it under everything: scaled by 640 / 700 on windows below 960.
-    void setGameMainBackground(CNode* town);
+    // Places the town (at least as tall as the window's design) and adds it
+    // under everything: scaled by 640 / 700 on windows below 960.
+    void setGameMainBackground(CGameMainBackground* town);
 
 protected:
     void draw() override;

@@ -165,6 +165,5 @@ void CGameMain::cbCloseAttendance(CNode* /*node*/, void* /*data*/)
 
 void CGameMain::checkMission(float /*dt*/)
 {
-    ++m_CheckMissionCalls;
     CTutorial::resume(this);
 }

@@ -175,7 +175,7 @@ void CGameMainBackground::setAnimation(bool on)
 {
     if (on) {
         if (CGameMain* main = CGameMain::getInstance()) {
-            if (auto* navigator = dynamic_cast<CFrameNavigator*>(main->m_FrameNavigator)) {
+            if (auto* navigator = main->m_FrameNavigator) {
                 navigator->setMenuAnimation(CFrameNavigator::kTabHome);
             }
         }

@@ -1,6 +1,7 @@
 // CGameMain: the error box, a modal box with a text and one OK button whose
 // OK acts on the code the box was opened with, and the system popup, which
 // acts on a code at once.
+#include "main/CFrameUserInfo.h"
 #include "main/CGameMain.h"
 
 #include "app/CGameApp.h"
@@ -224,7 +225,6 @@ void CGameMain::requestNicknameAgain()
 {
     // Its request turns the loading layer on; its reply opens the nickname
     // window, which gives the touches back.
-    ++m_NicknameRetryCalls;
     CGameApp* app = CGameApp::getInstance();
     if (app && app->m_NetworkManager) {
         app->m_NetworkManager->RequestMissionNickname();

@@ -1,5 +1,6 @@
 #include "main/CRunPosition.h"
 
+#include "main/CFrameNavigator.h"
 #include "main/CGameMain.h"
 #include "platform/ui/CTouchGroup.h"
 

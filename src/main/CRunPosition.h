@@ -37,7 +37,8 @@ public:
     static constexpr int kFirst = 5;
     static constexpr int kLast = 115;
 
-    // This issue's own positions.
+    // The positions of the main scene itself: home, the attendance window,
+    // the error box.
     static constexpr int kHome = 5;
     static constexpr int kAttendance = 6;
     static constexpr int kErrorBox = 14;

@@ -7,9 +7,11 @@
 #include "hunting/CGameQuest.h"
 #include "kit/CGameSound.h"
 #include "main/CGameMain.h"
+#include "main/CGameMainBackground.h"
 #include "main/CTutorialScene.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
+#include "platform/base/CCheck.h"
 #include "platform/scene/CDirector.h"
 #include "platform/scene/CIntervalActions.h"
 #include "platform/scene/CLayer.h"
@@ -657,6 +659,7 @@ CTutorial::CActions CTutorial::getSpeechClose(int speech)
 CTutorial::CActions CTutorial::getResume(const CUserInfo& info)
 {
     for (const CResumeRow& row : kResumes) {
+        VC_CHECK(row.m_CounterMin <= row.m_CounterMax);
         const int32_t counter = getCounter(info, row.m_Track);
         if (counter >= row.m_CounterMin && counter <= row.m_CounterMax) {
             return row.m_Actions;
@@ -914,7 +917,7 @@ CNode* CTutorial::setRing(CGameMain* main, const CRing& ring)
     if (!main) {
         return nullptr;
     }
-    CNode* parent = ring.m_isOnTown ? main->m_GameMainBackground : main;
+    CNode* parent = ring.m_isOnTown ? static_cast<CNode*>(main->m_GameMainBackground) : main;
     if (!parent) {
         return nullptr;
     }
@@ -942,7 +945,7 @@ void CTutorial::removeRing(CGameMain* main, bool onTown)
     if (!main) {
         return;
     }
-    CNode* parent = onTown ? main->m_GameMainBackground : main;
+    CNode* parent = onTown ? static_cast<CNode*>(main->m_GameMainBackground) : main;
     if (parent) {
         parent->removeChildByTag(kRingTag);
     }

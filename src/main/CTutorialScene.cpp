@@ -9,7 +9,7 @@ void CTutorialScene::setTown(CGameMain* main, bool on)
     if (!main) {
         return;
     }
-    if (auto* town = dynamic_cast<CGameMainBackground*>(main->m_GameMainBackground)) {
+    if (auto* town = main->m_GameMainBackground) {
         town->setAnimation(on);
     }
 }
@@ -19,7 +19,7 @@ void CTutorialScene::refreshTownWarning(CGameMain* main)
     if (!main) {
         return;
     }
-    if (auto* town = dynamic_cast<CGameMainBackground*>(main->m_GameMainBackground)) {
+    if (auto* town = main->m_GameMainBackground) {
         town->setTutorialWarningEnable();
     }
 }
@@ -29,7 +29,7 @@ void CTutorialScene::refreshBarWarnings(CGameMain* main)
     if (!main) {
         return;
     }
-    if (auto* bar = dynamic_cast<CFrameNavigator*>(main->m_FrameNavigator)) {
+    if (auto* bar = main->m_FrameNavigator) {
         bar->setTutorialWarningEnable();
     }
 }

@@ -26,11 +26,7 @@ class CUserInfo;
 // object; never put on the stage.
 //
 // Request operations are named Request plus the action, their reply handlers
-// Callback plus the action; they are defined by area: CNetworkManager.cpp
-// (envelope and reply check), CNetworkManagerLogin.cpp, CNetworkManagerStatus.cpp,
-// CNetworkManagerNotice.cpp (the title's notices) and
-// CNetworkManagerServices.cpp (the requests the shell sends to the later
-// screens' scripts).
+// Callback plus the action.
 class CNetworkManager : public CNode {
 public:
     // Error-box code of every transport or decoding failure (its OK logs in
@@ -386,8 +382,6 @@ public:
     void CallbackShopGem(CHttpClient* client, CHttpResponse* response);
     void RequestShopGemBuy(int itemdbidx, const char* signedData, const char* signature);
     void CallbackShopGemBuy(CHttpClient* client, CHttpResponse* response);
-    void RequestBank();
-    void CallbackBank(CHttpClient* client, CHttpResponse* response);
     void RequestBuildingList(int type);
     void CallbackBuildingList(CHttpClient* client, CHttpResponse* response);
 
@@ -408,6 +402,17 @@ public:
     void CallbackMyInformationItemSale(CHttpClient* client, CHttpResponse* response);
     void RequestMyInformationIAchievementGetReward(int aidx);
     void CallbackMyInformationAchievementGetReward(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Bank (bank/CNetworkManagerBank.cpp) ---------------------------
+
+    // "/bank.php": the screen, a deposit (the fee comes on top) and a
+    // withdrawal of `gold`; both changes reload the screen.
+    void RequestBank();
+    void CallbackBank(CHttpClient* client, CHttpResponse* response);
+    void RequestBankSave(long long gold);
+    void CallbackBankSave(CHttpClient* client, CHttpResponse* response);
+    void RequestBankDebit(long long gold);
+    void CallbackBankDebit(CHttpClient* client, CHttpResponse* response);
 
     // ---- Mailbox (community/CNetworkManagerMailbox.cpp; the poll in
     // CNetworkManagerNews.cpp) ----------------------------------------------
@@ -518,15 +523,19 @@ private:
         sendScreenRequest(path, query.c_str(), handler);
     }
 
-    // The loading scene's callbackLogin / callbackUserAbilityValue (the
-    // record goes to the scene, or is freed when there is none).
     // The tutorial's requests: the loading layer on, then the stamped send
     // of "lang=%d&uid=%d&mode=%d" followed by `rest`.
     void sendMissionRequest(int mode, const std::string& rest,
                             void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*));
+    // A deposit's or a withdrawal's reply: the bank's message `messageText`,
+    // then the screen again.
+    void handleBankChange(CHttpResponse* response, int messageText);
     // A save reply of `track` (a CTutorial track).
     void handleMissionSave(CHttpResponse* response, int track);
 
+    // Hands a login or status reply to the loading scene's callbackLogin /
+    // callbackUserAbilityValue: the record goes to the scene, or is freed
+    // when there is none.
     void handOverToLoading(ELoadingStep step, bool failed, CUserInfo* userInfo);
     // The tags of the requests sent for the current loading and title
     // scenes, and whether a reply answers the one sent for the current one.

@@ -94,7 +94,7 @@ void CNetworkManager::CallbackNewsCheckNew(CHttpClient* /*client*/, CHttpRespons
 {
     CGameApp* app = CGameApp::getInstance();
     CGameMain* main = app && app->m_GameScene == CGameApp::kSceneMain ? CGameMain::getInstance() : nullptr;
-    CFrameUserInfo* bar = main ? dynamic_cast<CFrameUserInfo*>(main->m_FrameUserInfo) : nullptr;
+    CFrameUserInfo* bar = main ? main->m_FrameUserInfo : nullptr;
     // Silent on every failure. In the main scene the badges stay as they
     // are and the next poll follows all the same: one lost reply must not
     // end the badges, the idle logout and the server's stop for the rest of
@@ -107,7 +107,7 @@ void CNetworkManager::CallbackNewsCheckNew(CHttpClient* /*client*/, CHttpRespons
         return;
     }
     const tinyxml2::XMLElement* root = reply.root();
-    CGameMainBackground* town = main ? dynamic_cast<CGameMainBackground*>(main->m_GameMainBackground) : nullptr;
+    CGameMainBackground* town = main ? main->m_GameMainBackground : nullptr;
 
     const int newsCount = readCount(root, "news_count");
     const int achievementCount = readCount(root, "achievement_count");

@@ -22,7 +22,6 @@ namespace {
 const char* const kMonsterPath = "/monster_dev.php";
 const char* const kAuctionPath = "/auction.php";
 const char* const kShopPath = "/shop.php";
-const char* const kBankPath = "/bank.php";
 const char* const kBuildingPath = "/building.php";
 const char* const kGuildPath = "/guild.php";
 
@@ -147,19 +146,6 @@ void CNetworkManager::CallbackShopGemBuy(CHttpClient* /*client*/, CHttpResponse*
         app->m_isPurchasing = false;
     }
     // The gem shop's purchase result (credit, "ia.tmp", result popup) is built here.
-    finishScreenReply(response);
-}
-
-void CNetworkManager::RequestBank()
-{
-    char query[64];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0", currentLanguage(), m_Uid);
-    sendScreenRequest(kBankPath, query, &CNetworkManager::CallbackBank);
-}
-
-void CNetworkManager::CallbackBank(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The bank screen (CGameBank) is built here.
     finishScreenReply(response);
 }
 

@@ -133,7 +133,7 @@ void CNetworkManager::refreshStatusBar(bool /*withValues*/)
     if (!app || app->m_GameScene != CGameApp::kSceneMain || !main) {
         return;
     }
-    auto* bar = dynamic_cast<CFrameUserInfo*>(main->m_FrameUserInfo);
+    auto* bar = main->m_FrameUserInfo;
     if (!bar) {
         return;
     }

@@ -6,6 +6,7 @@
 #include "platform/audio/CAudioEngine.h"
 #include "platform/base/CClock.h"
 #include "platform/base/CLog.h"
+#include "main/CFrameUserInfo.h"
 #include "main/CGameMain.h"
 #include "platform/net/CHttpClient.h"
 #include "net/CNetworkManager.h"
@@ -32,7 +33,7 @@ inline const char* const kStatusPath = "/user_ability_value_dev.php";
 inline const float kFrame = 1.0f / 30;
 
 // A status bar stand-in: one repeating timer, as the regeneration timers are.
-class CFakeStatusBar : public CNode {
+class CFakeStatusBar : public CFrameUserInfo {
 public:
     void tick(float) { ++m_Ticks; }
     int m_Ticks = 0;

@@ -84,7 +84,7 @@ TEST_P(CBarButtonsTest, APressSendsItsRequest)
     }
     EXPECT_TRUE(countsEffect("playEffect sounds/EFF/button.mp3 once"));
     // The town stops for the screen that comes.
-    auto* town = dynamic_cast<CGameMainBackground*>(m_Main->m_GameMainBackground);
+    auto* town = m_Main->m_GameMainBackground;
     ASSERT_NE(town, nullptr);
     EXPECT_FALSE(town->isAnimating());
     // The reply gives the touches back.
@@ -166,7 +166,7 @@ TEST_F(CBarPressTest, TheLevelFieldLetsTheStatPointStepThroughOnce)
 TEST_F(CBarPressTest, HomeBringsTheTownBackWithAnEmptyContentHost)
 {
     ASSERT_NO_FATAL_FAILURE(enterMainSceneAndSettle());
-    auto* town = dynamic_cast<CGameMainBackground*>(m_Main->m_GameMainBackground);
+    auto* town = m_Main->m_GameMainBackground;
     ASSERT_NE(town, nullptr);
     EXPECT_TRUE(town->isAnimating());
     // A screen's button stops the town; its reply shows the screen and

@@ -155,11 +155,11 @@ protected:
 
     CFrameUserInfo* statusBar() const
     {
-        return m_Main ? dynamic_cast<CFrameUserInfo*>(m_Main->m_FrameUserInfo) : nullptr;
+        return m_Main ? m_Main->m_FrameUserInfo : nullptr;
     }
     CFrameNavigator* navigator() const
     {
-        return m_Main ? dynamic_cast<CFrameNavigator*>(m_Main->m_FrameNavigator) : nullptr;
+        return m_Main ? m_Main->m_FrameNavigator : nullptr;
     }
     CUserInfo* record() const { return m_Main ? m_Main->m_UserInfo : nullptr; }
 

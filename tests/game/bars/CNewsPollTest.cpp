@@ -134,7 +134,7 @@ TEST_F(CNewsPollTest, TheTownFollowsTheRunningEvents)
     queuePollReply(CLoopbackReply::ok(pollPayload(0, 0, 2)));
     queuePollReply(CLoopbackReply::ok(pollPayload(0, 0, 0, "<game_environment game_status=\"2\"/>")));
     ASSERT_NO_FATAL_FAILURE(enterMainSceneAndSettle());
-    auto* town = dynamic_cast<CGameMainBackground*>(m_Main->m_GameMainBackground);
+    auto* town = m_Main->m_GameMainBackground;
     ASSERT_NE(town, nullptr);
     EXPECT_EQ(town->m_EventCount, 2);
     // A game that is not running leaves the decoration as it was.

@@ -242,7 +242,7 @@ TEST_F(CRegenerationTest, GoldStopsAtItsCap)
     EXPECT_EQ(record()->gold_add_timer, 20);
     EXPECT_FALSE(statusBar()->isRegenTimerRunning(CFrameUserInfo::RegenGold));
     EXPECT_EQ(number(CFrameUserInfo::kGoldTag), "999,999,999,999,999,999");
-    auto* town = dynamic_cast<CGameMainBackground*>(m_Main->m_GameMainBackground);
+    auto* town = m_Main->m_GameMainBackground;
     ASSERT_NE(town, nullptr);
     ASSERT_NE(town->getGoldMineMinutes(), nullptr);
     EXPECT_STREQ(town->getGoldMineMinutes()->getText(), "00");
@@ -254,7 +254,7 @@ TEST_F(CRegenerationTest, TheTownShowsTheGoldCountdownWhileItIsBuilt)
     CUserInfo* info = bars::makeRecord();
     info->gold_add_timer = 62;
     ASSERT_NO_FATAL_FAILURE(enterMainScene(info));
-    auto* town = dynamic_cast<CGameMainBackground*>(m_Main->m_GameMainBackground);
+    auto* town = m_Main->m_GameMainBackground;
     ASSERT_NE(town, nullptr);
     ASSERT_NE(town->getGoldMineMinutes(), nullptr);
     m_Driver.stepSeconds(1);

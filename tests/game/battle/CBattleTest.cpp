@@ -4,6 +4,8 @@
 // popups' close buttons and the back key, and replies that are malformed.
 
 #include "game/main_scene/CMainSceneFixture.h"
+#include "support/CReplyBuilder.h"
+#include "support/CAssetPackage.h"
 
 #include "battle/CGameBattleAnimation.h"
 #include "battle/CGameBattleUser.h"
@@ -20,24 +22,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
 using maintest::CMainSceneTest;
-namespace fs = std::filesystem;
 
 const char* const kBattlePath = "/battle.php";
 
 std::string texts(int count = 97)
 {
-    std::string text = "<text";
-    for (int i = 0; i < count; ++i) {
-        text += " item" + std::to_string(i) + "=\"t" + std::to_string(i) + "\"";
-    }
-    return text + "/>";
+    return vctest::CReplyBuilder::texts(count);
 }
 
 std::string userRow(int id, int uid, const std::string& name, int level, int honor)
@@ -95,20 +91,7 @@ protected:
     void SetUp() override
     {
         CMainSceneTest::SetUp();
-        // The repository's assets plus the animation files of kind 1 and the
-        // hit effect.
-        char folder[] = "/tmp/vc_battle_XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_Package = folder;
-        m_OldAssets = CFileUtils::getInstance()->getAssetsRoot();
-        for (const auto& entry : fs::directory_iterator(m_OldAssets)) {
-            fs::create_directory_symlink(entry.path(), fs::path(m_Package) / entry.path().filename());
-        }
-        fs::create_directories(fs::path(m_Package) / "monster/battle");
-        const std::string fixtures = std::string(VC_TEST_FIXTURES) + "/anim/";
-        fs::copy_file(fixtures + "monster.ans.lz", fs::path(m_Package) / "monster/battle/n_0_44.ans.lz");
-        fs::copy_file(fixtures + "effect.ans.lz", fs::path(m_Package) / "monster/critical.ans.lz");
-        CFileUtils::getInstance()->setAssetsRoot(m_Package);
+        ASSERT_TRUE(m_Package.create()) << "the asset package could not be made";
         enterPastSplash();
         m_Driver.settle();
         srand48(7);
@@ -122,9 +105,7 @@ protected:
     void TearDown() override
     {
         m_Driver.shutdown();
-        CFileUtils::getInstance()->setAssetsRoot(m_OldAssets);
-        std::error_code ignored;
-        fs::remove_all(m_Package, ignored);
+        m_Package.remove();
     }
 
     CGameBattleUser* openList(const std::string& payload)
@@ -182,8 +163,7 @@ protected:
         return text ? text->getStringValue() : "<none>";
     }
 
-    std::string m_Package;
-    std::string m_OldAssets;
+    vctest::CAssetPackage m_Package;
     std::string m_ListQuery;
     std::string m_AttackQuery;
 };

@@ -5,6 +5,8 @@
 // that lack elements or carry ids out of range.
 
 #include "game/main_scene/CMainSceneFixture.h"
+#include "support/CReplyBuilder.h"
+#include "support/CAssetPackage.h"
 
 #include "battle/CGameBossBattle.h"
 #include "battle/CGameBossLose.h"
@@ -16,26 +18,18 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
 using maintest::CMainSceneTest;
-namespace fs = std::filesystem;
 
 const char* const kBattlePath = "/battle.php";
 
 std::string texts()
 {
-    std::string text = "<text";
-    for (int i = 0; i < kBossTextCount; ++i) {
-        const std::string value = i == 36 ? "Live %d" : i == 37 ? "Closed %d" : "t" + std::to_string(i);
-        text += " item" + std::to_string(i) + "=\"" + value + "\"";
-    }
-    text += "/>";
-    return text;
+    return vctest::CReplyBuilder::texts(kBossTextCount, "t", {{36, "Live %d"}, {37, "Closed %d"}});
 }
 
 std::string raid(int id, int idx, int time, long long damage, long long hpMax, int midx = 1)
@@ -85,18 +79,7 @@ protected:
     void SetUp() override
     {
         CMainSceneTest::SetUp();
-        char folder[] = "/tmp/vc_boss_XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_Package = folder;
-        m_OldAssets = CFileUtils::getInstance()->getAssetsRoot();
-        for (const auto& entry : fs::directory_iterator(m_OldAssets)) {
-            fs::create_directory_symlink(entry.path(), fs::path(m_Package) / entry.path().filename());
-        }
-        fs::create_directories(fs::path(m_Package) / "monster/battle");
-        const std::string fixtures = std::string(VC_TEST_FIXTURES) + "/anim/";
-        fs::copy_file(fixtures + "monster.ans.lz", fs::path(m_Package) / "monster/battle/n_0_44.ans.lz");
-        fs::copy_file(fixtures + "effect.ans.lz", fs::path(m_Package) / "monster/critical.ans.lz");
-        CFileUtils::getInstance()->setAssetsRoot(m_Package);
+        ASSERT_TRUE(m_Package.create()) << "the asset package could not be made";
         enterPastSplash();
         m_Driver.settle();
         CUserInfo* info = m_Main->m_UserInfo;
@@ -110,9 +93,7 @@ protected:
     void TearDown() override
     {
         m_Driver.shutdown();
-        CFileUtils::getInstance()->setAssetsRoot(m_OldAssets);
-        std::error_code ignored;
-        fs::remove_all(m_Package, ignored);
+        m_Package.remove();
     }
 
     std::string send(const std::function<void()>& request)
@@ -161,8 +142,7 @@ protected:
         return widget && m_Driver.tapNode(widget);
     }
 
-    std::string m_Package;
-    std::string m_OldAssets;
+    vctest::CAssetPackage m_Package;
 };
 
 // ---------------------------------------------------------------------------

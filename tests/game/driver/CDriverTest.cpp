@@ -50,7 +50,7 @@ protected:
         CScene* scene = CScene::create();
         CProbeLayer* layer = vcCreate<CProbeLayer>();
         CTouchGroup* group = CTouchGroup::create();
-        CWidget* root = CLayoutReader::getInstance()->widgetFromJsonFile("uieditor/test/ui_small.json");
+        CWidget* root = CLayoutReader::getInstance()->widgetFromJsonFile(VC_TEST_FIXTURES "/ui/ui_small.json");
         EXPECT_NE(root, nullptr);
         group->addWidget(root);
         layer->addChild(group);

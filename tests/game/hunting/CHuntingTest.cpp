@@ -4,6 +4,8 @@
 // every hunting popup.
 
 #include "game/main_scene/CMainSceneFixture.h"
+#include "support/CReplyBuilder.h"
+#include "support/CAssetPackage.h"
 
 #include "hunting/CGameQuest.h"
 #include "kit/CDrawNumberFont.h"
@@ -17,7 +19,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -26,7 +27,6 @@
 namespace {
 
 using maintest::CMainSceneTest;
-namespace fs = std::filesystem;
 
 const char* const kQuestPath = "/quest_dev.php";
 constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
@@ -71,11 +71,7 @@ std::string listReply(int area, int areaCount, int rank, const std::vector<std::
                  std::to_string(i) + "=\"" + std::to_string(i == area ? rank : 0) + "\"";
     }
     area_ += "/>";
-    std::string texts = "<text";
-    for (int i = 0; i < CGameQuest::kTextCount; ++i) {
-        texts += " item" + std::to_string(i) + "=\"t" + std::to_string(i) + "\"";
-    }
-    texts += "/>";
+    const std::string texts = vctest::CReplyBuilder::texts(CGameQuest::kTextCount);
     std::string payload = "<quest_count>" + std::to_string(rows.size()) + "</quest_count>" + area_ + texts +
                           "<monster_delegate monster_idx=\"1\" grade=\"3\" attack=\"50\" defense=\"40\""
                           " image_grade=\"0\" image_index=\"44\"/>" + boss;
@@ -117,20 +113,7 @@ protected:
     void SetUp() override
     {
         CMainSceneTest::SetUp();
-        // A package of the repository's assets plus the animation files of
-        // monster kind 1 and the hit effect.
-        char folder[] = "/tmp/vc_hunting_XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        m_Package = folder;
-        m_OldAssets = CFileUtils::getInstance()->getAssetsRoot();
-        for (const auto& entry : fs::directory_iterator(m_OldAssets)) {
-            fs::create_directory_symlink(entry.path(), fs::path(m_Package) / entry.path().filename());
-        }
-        fs::create_directories(fs::path(m_Package) / "monster/battle");
-        const std::string fixtures = std::string(VC_TEST_FIXTURES) + "/anim/";
-        fs::copy_file(fixtures + "monster.ans.lz", fs::path(m_Package) / "monster/battle/n_0_44.ans.lz");
-        fs::copy_file(fixtures + "effect.ans.lz", fs::path(m_Package) / "monster/critical.ans.lz");
-        CFileUtils::getInstance()->setAssetsRoot(m_Package);
+        ASSERT_TRUE(m_Package.create()) << "the asset package could not be made";
         enterPastSplash();
         m_Driver.settle();
         m_App->m_Option.auto_play = 0;
@@ -139,9 +122,7 @@ protected:
     void TearDown() override
     {
         m_Driver.shutdown();
-        CFileUtils::getInstance()->setAssetsRoot(m_OldAssets);
-        std::error_code ignored;
-        fs::remove_all(m_Package, ignored);
+        m_Package.remove();
     }
 
     // The list of area `area` with rows built from `rows`.
@@ -231,8 +212,7 @@ protected:
         return hits;
     }
 
-    std::string m_Package;
-    std::string m_OldAssets;
+    vctest::CAssetPackage m_Package;
     std::string m_HuntQuery;
 };
 
@@ -655,11 +635,13 @@ TEST_F(CHuntingTest, ItemBoxAddsItsGoldAndAsksForTheNextFight)
     m_Manager->RequestQuestSaveItemBox(0, 0);
     EXPECT_EQ(m_Driver.awaitRequest(kQuestPath), "lang=0&uid=1001&mode=6&area=0&title=0");
     m_Driver.settle();
+    ASSERT_NE(hunt(), nullptr) << "the hunt window stays through the item box";
     EXPECT_NE(hunt()->getChildByTag(CGameQuest::kItemBoxTag), nullptr);
     EXPECT_EQ(label(hunt(), "nphp_num"), "-/-");
     EXPECT_EQ(m_Driver.awaitRequest(kQuestPath, 20), "lang=0&uid=1001&mode=1&area=0&title=0&fidx=1");
     EXPECT_EQ(m_Main->m_UserInfo->gold, CUserInfo::kGoldCap) << "the box's gold stops at the cap";
     EXPECT_FALSE(quest->m_isItemBoxTurn);
+    ASSERT_NE(hunt(), nullptr);
     EXPECT_EQ(hunt()->getChildByTag(CGameQuest::kItemBoxTag), nullptr);
 }
 

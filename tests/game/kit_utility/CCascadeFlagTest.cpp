@@ -50,7 +50,7 @@ protected:
     {
         CDirector::getInstance()->reset();
         CLayoutAnimationManager::getInstance()->reset();
-        m_Root = CLayoutReader::getInstance()->widgetFromJsonString(kPopupLayout, "uieditor/test/popup.json");
+        m_Root = CLayoutReader::getInstance()->widgetFromJsonString(kPopupLayout, "popup.json");
         ASSERT_NE(m_Root, nullptr);
         m_Root->retain();
         for (const char* name : kWidgetNames)

@@ -30,6 +30,7 @@ class CAttendanceTest : public CMainSceneTest {};
 
 TEST_F(CAttendanceTest, RequestedOnceTheSplashHasFadedWithTheExactQuery)
 {
+    placePurchaseMark();
     CGameMain* main = enterMainScene(attendanceReply(1, 3, 3700));
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(m_App->m_GameScene, CGameApp::kSceneMain);
@@ -50,7 +51,7 @@ TEST_F(CAttendanceTest, RequestedOnceTheSplashHasFadedWithTheExactQuery)
     EXPECT_EQ(main->getChildByTag(kDim)->getLocalZOrder(), kDim);
     EXPECT_EQ(main->getRunPosition(), CRunPosition::kAttendance);
     EXPECT_FALSE(main->isLoading());
-    EXPECT_EQ(main->m_CheckMissionCalls, 0);
+    EXPECT_FALSE(hasTutorialResumed());
 }
 
 TEST_F(CAttendanceTest, WindowShowsTheDaysTheRewardsAndTodaysStamp)
@@ -97,19 +98,20 @@ TEST_F(CAttendanceTest, WindowShowsTheDaysTheRewardsAndTodaysStamp)
 
 TEST_F(CAttendanceTest, ClosingResumesTheTutorialAtHome)
 {
+    placePurchaseMark();
     CGameMain* main = enterPastSplash(attendanceReply(1, 1, 10));
     ASSERT_NE(window(kWindow), nullptr);
     m_Driver.stepSeconds(0.3);
     ASSERT_TRUE(m_Driver.tap("button_close"));
     EXPECT_EQ(audioCalls("playEffect sounds/EFF/button.mp3 once"), 1u);
     EXPECT_FALSE(window(kWindow)->isTouchEnabled()) << "locked while it closes";
-    EXPECT_EQ(main->m_CheckMissionCalls, 0);
+    EXPECT_FALSE(hasTutorialResumed());
     m_Driver.stepSeconds(0.2);
     EXPECT_EQ(window(kWindow), nullptr);
     EXPECT_EQ(main->getChildByTag(kDim), nullptr);
+    EXPECT_TRUE(takeTutorialResumption());
     EXPECT_EQ(main->getRunPosition(), CRunPosition::kHome);
     EXPECT_EQ(main->getRunPositionParent(), 0);
-    EXPECT_EQ(main->m_CheckMissionCalls, 1);
     EXPECT_TRUE(main->isTouchEnabled()) << "touches back once no tutorial step waits";
 
     // The countdown stopped with the press.
@@ -120,6 +122,7 @@ TEST_F(CAttendanceTest, ClosingResumesTheTutorialAtHome)
 
 TEST_F(CAttendanceTest, BackKeyClosesTheWindowLikeItsButton)
 {
+    placePurchaseMark();
     CGameMain* main = enterPastSplash(attendanceReply(1, 2, 5));
     m_Driver.stepSeconds(0.1); // opening, already touch-enabled
     m_Driver.back();
@@ -128,28 +131,30 @@ TEST_F(CAttendanceTest, BackKeyClosesTheWindowLikeItsButton)
     m_Driver.back();
     m_Driver.stepSeconds(0.3);
     EXPECT_EQ(window(kWindow), nullptr);
+    EXPECT_TRUE(takeTutorialResumption());
     EXPECT_EQ(main->getRunPosition(), CRunPosition::kHome);
-    EXPECT_EQ(main->m_CheckMissionCalls, 1);
     EXPECT_EQ(audioCalls("playEffect sounds/EFF/button.mp3 once"), 1u);
 }
 
 TEST_F(CAttendanceTest, NoEntryResumesTheTutorialAtOnce)
 {
+    placePurchaseMark();
     CGameMain* main = enterPastSplash(attendanceReply(0, 4, 100));
     EXPECT_EQ(m_AttendanceQuery, kAttendanceQuery);
     EXPECT_EQ(window(kWindow), nullptr);
-    EXPECT_EQ(main->m_CheckMissionCalls, 1);
+    EXPECT_TRUE(takeTutorialResumption());
     EXPECT_EQ(main->getRunPosition(), CRunPosition::kHome);
     EXPECT_FALSE(main->isLoading());
 }
 
 TEST_F(CAttendanceTest, FailedReplyShowsTheErrorBoxAndDoesNotResume)
 {
+    placePurchaseMark();
     CGameMain* main = enterPastSplash(CLoopbackReply::failure(ELoopbackFailure::Http500));
     EXPECT_EQ(window(kWindow), nullptr);
     EXPECT_TRUE(main->isErrorMessageOpen());
     EXPECT_EQ(main->getErrorMessageCode(), CGameMain::MessageCodeRelogin);
-    EXPECT_EQ(main->m_CheckMissionCalls, 0);
+    EXPECT_FALSE(hasTutorialResumed());
 }
 
 TEST_F(CAttendanceTest, RewardsStopAtTheirCapsAndOnlyPositiveOnesCount)

@@ -2,6 +2,7 @@
 // it, and its OK (or the back key) acts on the code it was opened with.
 #include "CMainSceneFixture.h"
 
+#include "main/CFrameUserInfo.h"
 #include "platform/scene/CLabelTTF.h"
 #include "platform/scene/CScheduler.h"
 #include "platform/text/CFontMetrics.h"
@@ -10,7 +11,7 @@ namespace maintest {
 namespace {
 
 // A status bar stand-in with one repeating timer, as the regeneration's.
-class CTickingBar : public CNode {
+class CTickingBar : public CFrameUserInfo {
 public:
     void tick(float) { ++m_Ticks; }
     int m_Ticks = 0;
@@ -26,14 +27,6 @@ protected:
     }
 
     // The OK of the open box, tapped as a finger does, then the closing.
-    void tapOk()
-    {
-        CNode* ok = errorBoxOk();
-        ASSERT_NE(ok, nullptr);
-        ASSERT_TRUE(m_Driver.tapNode(ok));
-        m_Driver.stepSeconds(0.2);
-    }
-
     CLabelTTF* boxLabel() const
     {
         if (!m_Main || !m_Main->m_ErrorBox) {
@@ -66,6 +59,7 @@ TEST_F(CErrorBoxTest, ServerCodesReachTheBoxAndItsOkActsOnThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp(); // a fresh module for each code
+        placePurchaseMark();
         CGameMain* main = enterPastSplash(CLoopbackReply::error(c.code, "Refused: 100% <sure>"));
         ASSERT_TRUE(main->isErrorMessageOpen());
         EXPECT_EQ(main->getErrorMessageCode(), c.code);
@@ -74,14 +68,14 @@ TEST_F(CErrorBoxTest, ServerCodesReachTheBoxAndItsOkActsOnThem)
         EXPECT_EQ(boxLabel()->getString(), "Refused: 100% <sure>");
         EXPECT_EQ(main->getRunPosition(), CRunPosition::kErrorBox);
         EXPECT_FALSE(main->isLoading());
-        EXPECT_EQ(main->m_CheckMissionCalls, 0);
+        EXPECT_FALSE(hasTutorialResumed());
 
         tapOk();
         EXPECT_FALSE(main->isErrorMessageOpen());
         EXPECT_EQ(main->m_ErrorBoxDim, nullptr);
         EXPECT_EQ(main->getChildByTag(CGameMain::kErrorBoxZ), nullptr);
         EXPECT_EQ(CDirector::getInstance()->isEnding(), c.quits);
-        EXPECT_EQ(main->m_NicknameRetryCalls, c.nicknameRequests);
+        EXPECT_EQ(nicknameQuestions(), static_cast<size_t>(c.nicknameRequests));
         EXPECT_EQ(main->getRunPosition(), CRunPosition::kHome) << "the parent comes back";
         if (c.nicknameRequests > 0) {
             // The nickname question again (its reply opens the window).
@@ -207,7 +201,7 @@ TEST_F(CErrorBoxTest, OnlyOneBoxAtATimeAndItsNodeGetsTheTouchesBack)
     EXPECT_FALSE(m_App->m_isPurchasing) << "OK ends a pending purchase's wait";
     EXPECT_TRUE(popup->isTouchEnabled());
     EXPECT_FALSE(main->isTouchEnabled());
-    EXPECT_EQ(main->m_NicknameRetryCalls, 0);
+    EXPECT_EQ(nicknameQuestions(), 0u);
     EXPECT_FALSE(main->m_isLeaving) << "the dropped second box's code never acts";
 }
 

@@ -15,6 +15,7 @@ TEST_F(CFirstStartTest, TitleToTheAttendanceWindow)
     CFixtureWorld world;
     ASSERT_TRUE(world.init(std::string(VC_TEST_FIXTURES) + "/world"));
     world.attach(&m_Driver.server());
+    placePurchaseMark();
     // The world has no attendance yet: this player has one entry, day 2.
     m_Driver.server().setReply(kUserInfoPath, attendanceReply(1, 2, 3600));
     // An empty mailbox for the status bar's poll.
@@ -54,8 +55,8 @@ TEST_F(CFirstStartTest, TitleToTheAttendanceWindow)
     m_Driver.stepSeconds(0.5);
     ASSERT_TRUE(m_Driver.tap("button_close"));
     m_Driver.stepSeconds(0.3);
+    EXPECT_TRUE(takeTutorialResumption());
     EXPECT_EQ(main->getRunPosition(), CRunPosition::kHome);
-    EXPECT_EQ(main->m_CheckMissionCalls, 1);
     // 48,500 is the sample world's status reply (tests/fixtures/world).
     EXPECT_EQ(main->m_UserInfo->gold, 48500 + 200) << "day 2's gold on top of the status reply's";
 }

@@ -3,6 +3,11 @@
 // screen goes through, with its slots.
 #include "CMainSceneFixture.h"
 
+#include "main/CFrameNavigator.h"
+#include "main/CFrameUserInfo.h"
+#include "main/CGameMainBackground.h"
+#include "main/CTutorialScene.h"
+
 #include "platform/scene/CLabelTTF.h"
 #include "platform/scene/CSprite.h"
 #include "platform/scene/CTouchDispatcher.h"
@@ -175,7 +180,8 @@ TEST_F(CMainFrameTest, TownIsScaledOnShortWindowsAndCentredOnTallOnes)
         SCOPED_TRACE(c.height);
         bootWith(windowOptions(c.width, c.height));
         CGameMain* main = enterMainScene();
-        CNode* town = CNode::create();
+        CGameMainBackground* town = CGameMainBackground::create();
+        ASSERT_NE(town, nullptr);
         town->setContentSize(CSize(700, c.townHeight));
         main->setGameMainBackground(town);
         EXPECT_EQ(main->m_GameMainBackground, town);
@@ -342,6 +348,39 @@ TEST_F(CMainFrameTest, SlotIsClearedWhenItsScreenLeavesTheStage)
     EXPECT_EQ(otherSlot, nullptr);
     m_Driver.step();
     EXPECT_EQ(CTestScreen::s_Alive, alive);
+}
+
+TEST_F(CMainFrameTest, FramePartsThatLeaveTheStageAreNotReadAgain)
+{
+    // A town or bar taken off the frame is freed at the end of the frame;
+    // what reads the frame afterwards (the tutorial's town and bar marks, the
+    // status bar's refresh, the timers) finds nothing instead of a freed node.
+    CGameMain* main = enterPastSplash();
+    ASSERT_NE(main->m_GameMainBackground, nullptr);
+    ASSERT_NE(main->m_FrameUserInfo, nullptr);
+    ASSERT_NE(main->m_FrameNavigator, nullptr);
+    main->m_GameMainBackground->removeFromParent();
+    main->m_FrameUserInfo->removeFromParent();
+    main->m_FrameNavigator->removeFromParent();
+    EXPECT_EQ(main->m_GameMainBackground, nullptr);
+    EXPECT_EQ(main->m_FrameUserInfo, nullptr);
+    EXPECT_EQ(main->m_FrameNavigator, nullptr);
+    m_Driver.step();
+
+    CTutorialScene::setTown(main, false);
+    CTutorialScene::refreshTownWarning(main);
+    CTutorialScene::refreshBarWarnings(main);
+    main->updateFrameUserInfo();
+    m_Driver.back();
+    m_Driver.stepSeconds(2);
+    EXPECT_EQ(CGameMain::getInstance(), main);
+
+    // A town given again is placed and read as before.
+    CGameMainBackground* town = CGameMainBackground::create();
+    ASSERT_NE(town, nullptr);
+    main->setGameMainBackground(town);
+    EXPECT_EQ(main->m_GameMainBackground, town);
+    CTutorialScene::setTown(main, true);
 }
 
 TEST_F(CMainFrameTest, OverlayScreenOpensOverTheContentAndItsHostClearsOnLeaving)

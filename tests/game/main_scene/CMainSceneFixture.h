@@ -10,6 +10,7 @@
 #include "app/CGameApp.h"
 #include "platform/audio/CAudioEngine.h"
 #include "platform/base/CClock.h"
+#include "kit/CFileOperation.h"
 #include "kit/CUtility.h"
 #include "main/CGameMain.h"
 #include "net/CNetworkManager.h"
@@ -101,12 +102,51 @@ protected:
         return main;
     }
 
+    // With nothing pending, the tutorial's resumption reports an interrupted
+    // gem purchase and deletes its mark ("ia.tmp"): a test that must see
+    // whether the tutorial has resumed places the mark first.
+    static std::string purchaseMark() { return FileOperationGetDocumentPath("ia.tmp"); }
+    static void placePurchaseMark()
+    {
+        const int32_t stamp = 1234;
+        ASSERT_EQ(FileOperationSave(purchaseMark().c_str(), &stamp, sizeof(stamp)), 4);
+    }
+    static bool hasTutorialResumed() { return FileOperationCheck(purchaseMark().c_str()) == 0; }
+    // Whether the tutorial has resumed since the mark was placed; its report
+    // is then closed with OK as the player would, so that the test goes on
+    // from where the resumption alone leaves the scene.
+    bool takeTutorialResumption()
+    {
+        if (!hasTutorialResumed() || !m_Main || !m_Main->isErrorMessageOpen() ||
+            m_Main->getErrorMessageCode() != CGameMain::MessageCodeOk) {
+            return false;
+        }
+        tapOk();
+        return !m_Main->isErrorMessageOpen();
+    }
+
+    // The nickname questions sent ("mode=4" of the mission service).
+    size_t nicknameQuestions()
+    {
+        const std::vector<std::string> sent = m_Driver.queries("/mission.php");
+        return static_cast<size_t>(std::count(sent.begin(), sent.end(), "lang=0&uid=1001&mode=4"));
+    }
+
     // The open error box's OK item (a menu item in the box's menu).
     CNode* errorBoxOk() const
     {
         CNode* menu = m_Main && m_Main->m_ErrorBox ? m_Main->m_ErrorBox->getChildByTag(CGameMain::kErrorBoxMenuTag)
                                                    : nullptr;
         return menu && !menu->getChildren().empty() ? menu->getChildren().front() : nullptr;
+    }
+
+    // Presses the open error box's OK.
+    void tapOk()
+    {
+        CNode* ok = errorBoxOk();
+        ASSERT_NE(ok, nullptr);
+        ASSERT_TRUE(m_Driver.tapNode(ok));
+        m_Driver.stepSeconds(0.2);
     }
 
     CTouchGroup* window(int tag) const

@@ -1,11 +1,13 @@
 // Run positions and the back key: the parent stack's rules, and the table
-// the back key dispatches through (this rows, a popup row as later
-// screens register theirs, and the home press of positions without a row).
+// the back key dispatches through (the main scene's own rows, a popup row as
+// the screens register theirs, and the home press of positions without a
+// row).
 #include "CMainSceneFixture.h"
 
 #include "activity/CActivityStandIn.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CLayout.h"
+#include "main/CFrameNavigator.h"
 #include "main/CPopupWindow.h"
 
 namespace maintest {
@@ -65,15 +67,22 @@ public:
     std::vector<std::string> m_Pressed;
 };
 
-// The bottom bar as the back key finds it: a layout (touch group, tag 1)
-// with its "home_button".
+// A bottom bar of the test's own: the navigator without its layout, so that
+// the test gives it one (touch group, tag 1) with a "home_button" whose
+// presses it counts.
+class CBareNavigator : public CFrameNavigator {
+public:
+    bool init() override { return CLayer::init(); }
+};
+
+// The bottom bar as the back key finds it.
 class CBackKeyTest : public CMainSceneTest {
 protected:
     void SetUp() override
     {
         CMainSceneTest::SetUp();
         CGameMain* main = enterPastSplash();
-        m_Bar = CNode::create();
+        m_Bar = vcCreate<CBareNavigator>();
         m_BarLayout = CTouchGroup::create();
         CLayout* root = CLayout::create();
         root->setSize(CSize(640, 135));
@@ -121,7 +130,7 @@ protected:
         CRunPosition::registerPopup(position, 513, "button_close", std::move(handler));
     }
 
-    CNode* m_Bar = nullptr;
+    CBareNavigator* m_Bar = nullptr;
     CTouchGroup* m_BarLayout = nullptr;
     CButton* m_Home = nullptr;
     int m_HomePresses = 0;

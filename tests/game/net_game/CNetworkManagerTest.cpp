@@ -3,6 +3,7 @@
 // requests of the later screens, all against loopback servers that decipher
 // with their own codec.
 #include "app/CGameApp.h"
+#include "support/CReplyBuilder.h"
 #include "app/CGameLoading.h"
 #include "platform/base/CClock.h"
 #include "main/CGameMain.h"
@@ -29,15 +30,6 @@ constexpr int kUid = 4242;
 const std::string kGatePath = "/index_public.php";
 const std::string kStatusPath = "/user_ability_value_dev.php";
 
-std::string textAttributes()
-{
-    std::string attributes;
-    for (int i = 0; i < CUserInfo::kTextCount; ++i) {
-        attributes += " item" + std::to_string(i) + "=\"text " + std::to_string(i) + "\"";
-    }
-    return attributes;
-}
-
 // The player status reply of a player in the middle of the tutorial.
 std::string fullStatusPayload()
 {
@@ -55,10 +47,8 @@ std::string fullStatusPayload()
            "<monster_unique_count>2</monster_unique_count>"
            "<monster_unique id=\"1\" idx=\"501\" midx=\"21\"/><monster_unique id=\"2\" idx=\"502\" midx=\"22\"/>"
            "<monster_unique id=\"5\" idx=\"505\" midx=\"25\"/>"
-           "<boss idx=\"0\" midx=\"0\"/><boss idx=\"77\" midx=\"130\"/>"
-           "<text" +
-           textAttributes() +
-           "/>"
+           "<boss idx=\"0\" midx=\"0\"/><boss idx=\"77\" midx=\"130\"/>" +
+           vctest::CReplyBuilder::texts(CUserInfo::kTextCount, "text ") +
            "<vip_table id=\"0\" grade=\"1\" point=\"10\" bonus_hp=\"5\" bonus_energy=\"5\" bonus_power=\"1\""
            " bonus_battle_gold=\"3\" bonus_randomball_time=\"1\"/>"
            "<vip_table id=\"1\" grade=\"2\" point=\"30\" bonus_hp=\"10\" bonus_energy=\"10\" bonus_power=\"2\""

@@ -1,4 +1,5 @@
 #include "net/CReplyReader.h"
+#include "support/CReplyBuilder.h"
 #include "net/CUserInfo.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,7 @@ struct CParsed {
 
 std::string allTexts(const std::string& prefix)
 {
-    std::string attributes;
-    for (int i = 0; i < CUserInfo::kTextCount; ++i) {
-        attributes += " item" + std::to_string(i) + "=\"" + prefix + std::to_string(i) + "\"";
-    }
-    return "<text" + attributes + "/>";
+    return vctest::CReplyBuilder::texts(CUserInfo::kTextCount, prefix);
 }
 
 } // namespace

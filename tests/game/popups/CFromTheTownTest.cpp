@@ -17,7 +17,7 @@ protected:
     {
         CPopupTest::SetUp();
         ASSERT_NE(enterHome(), nullptr);
-        m_Town = dynamic_cast<CGameMainBackground*>(m_Main->m_GameMainBackground);
+        m_Town = m_Main->m_GameMainBackground;
         ASSERT_NE(m_Town, nullptr);
     }
 

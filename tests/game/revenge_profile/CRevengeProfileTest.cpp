@@ -3,6 +3,7 @@
 // the row buttons, the back key, and malformed replies.
 
 #include "game/main_scene/CMainSceneFixture.h"
+#include "support/CReplyBuilder.h"
 
 #include "battle/CGameBattleClanRevenge.h"
 #include "battle/CGameBattleUser.h"
@@ -24,17 +25,17 @@ const char* const kUserInfoPath = "/userinfo.php";
 
 std::string texts(int count)
 {
-    std::string text = "<text";
-    for (int i = 0; i < count; ++i) {
-        text += " item" + std::to_string(i) + "=\"t" + std::to_string(i) + "\"";
-    }
-    return text + "/>";
+    return vctest::CReplyBuilder::texts(count);
 }
 
 std::string userRow(int id, int uid, const std::string& name, int level = 5, int honor = 1500)
 {
-    return "<user id=\"" + std::to_string(id) + "\" uidx=\"" + std::to_string(uid) + "\" name=\"" + name +
-           "\" level=\"" + std::to_string(level) + "\" honor=\"" + std::to_string(honor) + "\" delegate_midx=\"1\"/>";
+    return vctest::CReplyBuilder::element("user", {{"id", std::to_string(id)},
+                                                   {"uidx", std::to_string(uid)},
+                                                   {"name", name},
+                                                   {"level", std::to_string(level)},
+                                                   {"honor", std::to_string(honor)},
+                                                   {"delegate_midx", "1"}});
 }
 
 std::string listReply(int count, const std::vector<std::string>& rows)
@@ -60,16 +61,8 @@ std::string achievement(int id, const std::string& value, const std::string& tar
 
 std::string profileReply(int parent, const std::vector<std::string>& achievements, bool clan = true)
 {
-    std::string text = "<text";
-    for (int i = 0; i < 78; ++i) {
-        std::string value = "t" + std::to_string(i);
-        if (i == 0) value = "Clan %s";
-        if (i == 15) value = "Hunts %s";
-        if (i == 19) value = "%dW";
-        if (i == 20) value = "%dL";
-        text += " item" + std::to_string(i) + "=\"" + value + "\"";
-    }
-    text += "/>";
+    const std::string text =
+        vctest::CReplyBuilder::texts(78, "t", {{0, "Clan %s"}, {15, "Hunts %s"}, {19, "%dW"}, {20, "%dL"}});
     std::string payload = "<target_idx>555</target_idx><parent_idx>" + std::to_string(parent) +
                           "</parent_idx><achievement_count>" + std::to_string(achievements.size()) +
                           "</achievement_count><item_count>0</item_count>" + text +

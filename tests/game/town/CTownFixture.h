@@ -126,7 +126,7 @@ protected:
         CDirector::getInstance()->replaceScene(scene);
         m_Driver.step();
         m_Main = CGameMain::getInstance();
-        m_Town = m_Main ? dynamic_cast<CGameMainBackground*>(m_Main->m_GameMainBackground) : nullptr;
+        m_Town = m_Main ? m_Main->m_GameMainBackground : nullptr;
         return m_Town;
     }
 

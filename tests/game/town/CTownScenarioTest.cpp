@@ -87,7 +87,7 @@ TEST_F(CTownScenarioTest, AScreenSwitchesTheTownOffAndHomeBringsItBack)
         << "rain music handed back";
     m_Driver.stepSeconds(1);
 
-    auto* navigator = dynamic_cast<CFrameNavigator*>(m_Main->m_FrameNavigator);
+    auto* navigator = m_Main->m_FrameNavigator;
     ASSERT_NE(navigator, nullptr);
     CWidget* home =
         navigator->getLayout() ? navigator->getLayout()->findWidget(CRunPosition::kHomeButtonName) : nullptr;

@@ -23,7 +23,7 @@ protected:
 
     CGameMainBackground* town() const
     {
-        return m_Main ? dynamic_cast<CGameMainBackground*>(m_Main->m_GameMainBackground) : nullptr;
+        return m_Main ? m_Main->m_GameMainBackground : nullptr;
     }
 
     CGameMain* enterWith(const std::function<void(CUserInfo&)>& setup)

@@ -150,7 +150,6 @@ TEST_F(CTutorialFlowTest, WithNothingPendingTheTouchesComeBack)
     EXPECT_TRUE(missionQueries().empty());
     EXPECT_TRUE(m_Main->isTouchEnabled());
     EXPECT_FALSE(m_Main->isErrorMessageOpen());
-    EXPECT_EQ(m_Main->m_CheckMissionCalls, 1);
 }
 
 TEST_F(CTutorialFlowTest, AnInterruptedGemPurchaseIsReportedOnce)

@@ -8,6 +8,7 @@
 // that screen does at that point: it moves the same words and sends the
 // same request.
 #include "CTutorialFixture.h"
+#include "support/CReplyBuilder.h"
 
 #include "kit/CInputLabelTTF.h"
 
@@ -50,7 +51,7 @@ protected:
 
     CGameMainBackground* town() const
     {
-        return m_Main ? dynamic_cast<CGameMainBackground*>(m_Main->m_GameMainBackground) : nullptr;
+        return m_Main ? m_Main->m_GameMainBackground : nullptr;
     }
 
     CUserInfo& record() const { return *m_Main->m_UserInfo; }
@@ -111,12 +112,24 @@ TEST_F(CTutorialScenarioTest, ANewPlayerGoesThroughTheMainBuildingAndMonsterBuyT
     EXPECT_EQ(m_Main->getChildByTag(CGameMain::kBattleAnimationTag), nullptr);
     m_Driver.settle();
 
-    // Speech 2 asks for the roulette; the player takes monster 501.
+    // Speech 2 asks for the roulette; the player takes the monster it
+    // offers, 501.
+    m_Driver.server().setReply(kMissionPath, "mode=2",
+                               CLoopbackReply::ok(vctest::CReplyBuilder::texts(5) +
+                                                  vctest::CReplyBuilder::element(
+                                                      "unique_monster", {{"db_idx", "501"}, {"midx", "1"},
+                                                                         {"attack", "100"}, {"defense", "90"},
+                                                                         {"name", "Drake"}})));
     ASSERT_TRUE(readSpeech());
     EXPECT_EQ(lastMissionQuery(), "mode=2");
     EXPECT_EQ(m_Main->m_RouletteRetries, 4);
-    m_Manager->RequestMissionSaveUnique(501);
+    m_Driver.stepSeconds(0.3);
+    ASSERT_NE(m_Main->getChildByTag(CGameMain::kRouletteWindowTag), nullptr);
+    EXPECT_EQ(m_Main->m_RouletteMonster, 501);
+    ASSERT_TRUE(m_Driver.tap("button_this"));
+    m_Driver.stepSeconds(0.3);
     m_Driver.settle();
+    EXPECT_EQ(m_Main->getChildByTag(CGameMain::kRouletteWindowTag), nullptr);
     EXPECT_EQ(record().mission_idx, 3);
 
     // Speech 3 asks for the nickname window; the player chooses "Rowan".

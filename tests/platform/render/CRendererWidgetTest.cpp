@@ -139,7 +139,7 @@ TEST_F(CRendererWidgetTest, ASliderDrawsItsBarProgressAndBall)
 TEST_F(CRendererWidgetTest, ALayoutFileComesOutWithAPlaceholderForItsMissingButtonPicture)
 {
     CTouchGroup* group = CTouchGroup::create();
-    CWidget* root = CLayoutReader::getInstance()->widgetFromJsonFile("uieditor/test/ui_small.json");
+    CWidget* root = CLayoutReader::getInstance()->widgetFromJsonFile(VC_TEST_FIXTURES "/ui/ui_small.json");
     ASSERT_NE(root, nullptr);
     group->addWidget(root);
     m_Scene->addChild(group);

@@ -76,7 +76,7 @@ TEST_F(CLayoutAnimationTest, FpsAndSteppedKeysAreHonoured)
     CWidget* gage = widget("gage");
     CWidget* button = widget("deep_button");
     const int start = frame();
-    ASSERT_TRUE(m_Manager->playAnimation("uieditor/test/ui_test.json", "fast", false, m_Recorder,
+    ASSERT_TRUE(m_Manager->playAnimation(VC_TEST_FIXTURES "/ui/ui_test.json", "fast", false, m_Recorder,
                                          &CUiRecorder::cbFinished));
     ASSERT_TRUE(m_Manager->playAnimation("ui_test.json", "step"));
     EXPECT_NEAR(m_Manager->getAnimation("ui_test.json", "fast")->getDuration(), 0.1, 1e-9);

@@ -146,10 +146,10 @@ TEST_F(CLayoutReaderTest, AppliesTheOptionsOfEveryKind)
 TEST_F(CLayoutReaderTest, MissingOrMalformedFilesGiveNull)
 {
     CLayoutReader* reader = CLayoutReader::getInstance();
-    EXPECT_EQ(reader->widgetFromJsonFile("uieditor/test/not_there.json"), nullptr);
+    EXPECT_EQ(reader->widgetFromJsonFile(VC_TEST_FIXTURES "/ui/not_there.json"), nullptr);
     EXPECT_EQ(reader->widgetFromJsonFile(""), nullptr);
-    EXPECT_EQ(reader->widgetFromJsonFile("uieditor/test"), nullptr); // a folder
-    EXPECT_EQ(reader->widgetFromJsonFile("uieditor/test/broken.json"), nullptr);
+    EXPECT_EQ(reader->widgetFromJsonFile(VC_TEST_FIXTURES "/ui"), nullptr); // a folder
+    EXPECT_EQ(reader->widgetFromJsonFile(VC_TEST_FIXTURES "/ui/broken.json"), nullptr);
 
     const char* const texts[] = {
         "",
@@ -199,7 +199,7 @@ TEST_F(CLayoutReaderTest, NestingIsBoundedAndHostileDepthDoesNotCrash)
 
 TEST_F(CLayoutReaderTest, FieldsOfTheWrongTypeFallBackToDefaults)
 {
-    CWidget* root = CLayoutReader::getInstance()->widgetFromJsonFile("uieditor/test/wrong_types.json");
+    CWidget* root = CLayoutReader::getInstance()->widgetFromJsonFile(VC_TEST_FIXTURES "/ui/wrong_types.json");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getName(), "");
     EXPECT_EQ(root->getTag(), kNodeTagInvalid);

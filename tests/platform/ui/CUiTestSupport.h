@@ -17,8 +17,8 @@
 #include <vector>
 
 constexpr float kUiFrame = 1.0f / 30;
-constexpr const char* kTestLayout = "uieditor/test/ui_test.json";
-constexpr const char* kSmallLayout = "uieditor/test/ui_small.json";
+constexpr const char* kTestLayout = VC_TEST_FIXTURES "/ui/ui_test.json";
+constexpr const char* kSmallLayout = VC_TEST_FIXTURES "/ui/ui_small.json";
 
 // Records what widget listeners and end call-backs are told, as a screen's
 // handlers would receive it.
