@@ -37,28 +37,19 @@ struct CRowLayout {
 };
 
 const CRowLayout kRowLayouts[] = {
-    {0, "uieditor/newsUi_gmallim.json"},
-    {1, "uieditor/newsUi_gmbonus.json"},
-    {10, "uieditor/newsUi_defence.json"},
-    {11, "uieditor/newsUi_defence.json"},
-    {20, "uieditor/newsUi_gradeup.json"},
-    {21, "uieditor/newsUi_gradeup.json"},
-    {30, "uieditor/newsUi_boss_up.json"},
-    {31, "uieditor/newsUi_boss_up.json"},
-    {32, "uieditor/newsUi_boss_up.json"},
-    {40, "uieditor/newsUi_bossbonus.json"},
-    {50, "uieditor/newsUi_clan_comeon.json"},
-    {60, "uieditor/newsUi_clan_comeon_accept.json"},
-    {70, "uieditor/newsUi_cheer.json"},
-    {80, "uieditor/newsUi_clan_comeon_ok.json"},
-    {81, "uieditor/newsUi_clan_comeon_ok.json"},
-    {82, "uieditor/newsUi_clan_comeon_ok.json"},
-    {90, "uieditor/newsUi_lanking_bonus.json"},
-    {91, "uieditor/newsUi_ranking_bonus_id.json"},
+    {0, "uieditor/newsUi_gmallim.json"},         {1, "uieditor/newsUi_gmbonus.json"},
+    {10, "uieditor/newsUi_defence.json"},        {11, "uieditor/newsUi_defence.json"},
+    {20, "uieditor/newsUi_gradeup.json"},        {21, "uieditor/newsUi_gradeup.json"},
+    {30, "uieditor/newsUi_boss_up.json"},        {31, "uieditor/newsUi_boss_up.json"},
+    {32, "uieditor/newsUi_boss_up.json"},        {40, "uieditor/newsUi_bossbonus.json"},
+    {50, "uieditor/newsUi_clan_comeon.json"},    {60, "uieditor/newsUi_clan_comeon_accept.json"},
+    {70, "uieditor/newsUi_cheer.json"},          {80, "uieditor/newsUi_clan_comeon_ok.json"},
+    {81, "uieditor/newsUi_clan_comeon_ok.json"}, {82, "uieditor/newsUi_clan_comeon_ok.json"},
+    {90, "uieditor/newsUi_lanking_bonus.json"},  {91, "uieditor/newsUi_ranking_bonus_id.json"},
 };
 
 // The one button each row kind carries.
-const char* const kRowButtons[] = {"button_gget", "button_att",   "button_wboss", "button_bonus",
+const char* const kRowButtons[] = {"button_gget",  "button_att",       "button_wboss", "button_bonus",
                                    "button_visit", "button_comebonus", "button_chget", "button_lget"};
 
 // Buttons that live in the drag list (rows and page bar): they act only on a
@@ -369,8 +360,9 @@ void CGameNews::setNewsTable(float y, int id, const CNewsEntry& entry)
         const bool isHeld = entry.type == 10;
         W::setVisible(row, "name_win_txt", isHeld);
         W::setVisible(row, "name_fail_txt", !isHeld);
-        W::setText(row, isHeld ? "name_win_txt" : "name_fail_txt",
-                   CUtility::formatServerText(getUiText(isHeld ? 7 : 8), entry.sender_name, entry.sender_level));
+        W::setText(
+            row, isHeld ? "name_win_txt" : "name_fail_txt",
+            CUtility::formatServerText(getUiText(isHeld ? 7 : 8), entry.sender_name, entry.sender_level));
         W::setText(row, "heart_dam", CUtility::getCommaNumber(entry.battle_hp));
         W::setText(row, "tro_dam", CUtility::getCommaNumber(entry.battle_honor));
         W::setText(row, "gold_dam", CUtility::getCommaNumber(entry.battle_gold));

@@ -84,7 +84,7 @@ struct CNewsEntry {
 };
 
 class CGameNews : public CGameListScreen {
-public:
+  public:
     static constexpr int kTextCount = 45;
     static constexpr int kRunPosition = 63;
     static constexpr int kTabCount = 4;
@@ -154,7 +154,7 @@ public:
 
     void onExit() override;
 
-private:
+  private:
     void fillLeader(CTouchGroup* row, const CNewsEntry& entry) const;
     void fillBoss(CTouchGroup* row, const CNewsEntry& entry) const;
     void fillClan(CTouchGroup* row, const CNewsEntry& entry) const;

@@ -71,7 +71,8 @@ void CGameRanking::setGameContents(int now, int old)
         header->setPosition(0, c - 103 - 130 + 46);
         m_ListContainer->addChild(header, 10, kHeaderTag);
         setRankChange(header, now, old, false);
-        W::setText(header, "myrankid_txt", CUtility::formatServerText(getUiText(0), CUtility::getCommaNumber(now)));
+        W::setText(header, "myrankid_txt",
+                   CUtility::formatServerText(getUiText(0), CUtility::getCommaNumber(now)));
         W::setText(header, "bonus_expl_txt", getUiText(1));
         W::setText(header, "top100_txt", getUiText(2));
         W::setText(header, "top100_txt_0", getUiText(2));
@@ -119,7 +120,8 @@ void CGameRanking::setUser(float y, int id, int rank, int ranking_old, int user_
     if (delegate_midx > 0 && CMonsterTable::isKind(delegate_midx)) {
         W::setImage(row, "ranking", CMonsterTable::getIconFile(delegate_midx));
     }
-    W::setStars(row, "ranking_star_%d", 5, delegate_midx > 0 ? CMonsterTable::getKindGrade(delegate_midx) : 0);
+    W::setStars(row, "ranking_star_%d", 5,
+                delegate_midx > 0 ? CMonsterTable::getKindGrade(delegate_midx) : 0);
     W::setText(row, "new_txt", getUiText(3));
     setRankChange(row, rank, ranking_old, true);
 }
@@ -132,5 +134,6 @@ int CGameRanking::getRowTag(int id)
 
 CTouchGroup* CGameRanking::getRow(int id) const
 {
-    return m_ListContainer ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(getRowTag(id))) : nullptr;
+    return m_ListContainer ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(getRowTag(id)))
+                           : nullptr;
 }

@@ -11,7 +11,7 @@
 class CTouchGroup;
 
 class CGameRanking : public CGameListScreen {
-public:
+  public:
     static constexpr int kTextCount = 4;
     static constexpr int kRunPosition = 115;
     static constexpr int kTitleTag = 10000;
@@ -36,8 +36,8 @@ public:
     // The header with the own rank `now` and the last count's `old`.
     void setGameContents(int now, int old);
     // Row `id` at height y (the row's top).
-    void setUser(float y, int id, int rank, int ranking_old, int user_idx, const char* user_name, int user_level,
-                 int user_honor, int delegate_midx);
+    void setUser(float y, int id, int rank, int ranking_old, int user_idx, const char* user_name,
+                 int user_level, int user_honor, int delegate_midx);
 
     // The change marker of rank `now` against `old` (0: not ranked then):
     // "ic_upup" for new (and, with `bigRise`, a rise of 100 places or more),

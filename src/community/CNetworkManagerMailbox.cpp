@@ -25,8 +25,8 @@ int getNewsCount(const tinyxml2::XMLElement* root)
 {
     const int said = CReplyReader::intText(CReplyReader::firstChild(root, "news_count"));
     int held = 0;
-    for (const tinyxml2::XMLElement* news = root ? root->FirstChildElement("news") : nullptr; news && held < said;
-         news = news->NextSiblingElement("news")) {
+    for (const tinyxml2::XMLElement* news = root ? root->FirstChildElement("news") : nullptr;
+         news && held < said; news = news->NextSiblingElement("news")) {
         ++held;
     }
     return std::max(0, std::min(said, held));
@@ -36,7 +36,8 @@ int getNewsCount(const tinyxml2::XMLElement* root)
 
 void CNetworkManager::RequestNewsList(int tab, int page)
 {
-    sendScreenRequest(kNewsPath, makeQuery("mode=1&tab=%d&page=%d", tab, page), &CNetworkManager::CallbackNewsList);
+    sendScreenRequest(kNewsPath, makeQuery("mode=1&tab=%d&page=%d", tab, page),
+                      &CNetworkManager::CallbackNewsList);
 }
 
 void CNetworkManager::CallbackNewsList(CHttpClient* /*client*/, CHttpResponse* response)
@@ -50,17 +51,14 @@ void CNetworkManager::CallbackNewsList(CHttpClient* /*client*/, CHttpResponse* r
     opening.m_BaseHeight = CGameNews::kListBase;
     opening.m_RowHeight = CGameNews::kRowHeight;
     opening.m_RowCount = &getNewsCount;
-    main->openScreen(response, main->m_GameNews, opening,
-                     [](CGameNews* screen, const tinyxml2::XMLElement* root) {
-                         screen->m_SelectedTab =
-                             CReplyReader::intText(CReplyReader::firstChild(root, "selected_tab"));
-                         screen->m_SelectedPage =
-                             CReplyReader::intText(CReplyReader::firstChild(root, "selected_page"));
-                         screen->m_PageSize =
-                             CReplyReader::intText(CReplyReader::firstChild(root, "selected_page_count"));
-                         screen->setNewsList(root, getNewsCount(root));
-                         return false;
-                     });
+    main->openScreen(
+        response, main->m_GameNews, opening, [](CGameNews* screen, const tinyxml2::XMLElement* root) {
+            screen->m_SelectedTab = CReplyReader::intText(CReplyReader::firstChild(root, "selected_tab"));
+            screen->m_SelectedPage = CReplyReader::intText(CReplyReader::firstChild(root, "selected_page"));
+            screen->m_PageSize = CReplyReader::intText(CReplyReader::firstChild(root, "selected_page_count"));
+            screen->setNewsList(root, getNewsCount(root));
+            return false;
+        });
 }
 
 void CNetworkManager::RequestNewsGetGift(int tab, int page, int64_t nidx)

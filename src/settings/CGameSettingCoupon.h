@@ -11,7 +11,7 @@
 class CInputLabelTTF;
 
 class CGameSettingCoupon : public CGameSettingScreen {
-public:
+  public:
     static constexpr int kRunPosition = 68;
     static constexpr float kPanelHeight = 362;
     static constexpr float kMinimumList = 488;

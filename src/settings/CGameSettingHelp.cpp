@@ -105,7 +105,8 @@ void CGameSettingHelp::setUrls(const tinyxml2::XMLElement* root)
     const int said = CReplyReader::intText(CReplyReader::firstChild(root, "url_count"));
     const tinyxml2::XMLElement* url = CReplyReader::firstChild(root, "url");
     int held = 0;
-    for (const tinyxml2::XMLAttribute* a = url ? url->FirstAttribute() : nullptr; a && held < said; a = a->Next()) {
+    for (const tinyxml2::XMLAttribute* a = url ? url->FirstAttribute() : nullptr; a && held < said;
+         a = a->Next()) {
         ++held;
     }
     m_UrlCount = std::max(0, std::min(said, held));

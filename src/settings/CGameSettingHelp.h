@@ -16,7 +16,7 @@ class XMLElement;
 }
 
 class CGameSettingHelp : public CGameSettingScreen {
-public:
+  public:
     static constexpr int kRunPosition = 67;
     static constexpr float kPanelHeight = 734;
     static constexpr float kMinimumList = 860;

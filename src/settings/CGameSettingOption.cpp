@@ -38,22 +38,24 @@ const int kMusicWord = 1;
 const int kLocalPushWord = 9;
 
 const CGameSettingOption::CLanguage kLanguages[] = {
-    {"button_eng", 0, true},  {"button_chi", 1, true},  {"button_fra", 2, true},  {"button_doc", 4, true},
-    {"button_esp", 5, true},  {"button_rus", 6, true},  {"button_kor", 7, true},  {"button_jap", 8, true},
+    {"button_eng", 0, true},  {"button_chi", 1, true},   {"button_fra", 2, true},   {"button_doc", 4, true},
+    {"button_esp", 5, true},  {"button_rus", 6, true},   {"button_kor", 7, true},   {"button_jap", 8, true},
     {"button_por", 10, true}, {"button_taw", 13, false}, {"button_tai", 14, false},
 };
 
-const CPopupSpec kLanguagePopup = {CGameSettingOption::kLanguageLayout, 439, CGameSettingOption::kLanguageWindowTag,
-                                   CGameSettingOption::kLanguageDimTag, CGameSettingOption::kLanguageRunPosition};
-const CPopupSpec kConfirmPopup = {CGameSettingOption::kConfirmLayout, 318, CGameSettingOption::kConfirmWindowTag,
-                                  CGameSettingOption::kConfirmDimTag, CGameSettingOption::kConfirmRunPosition};
+const CPopupSpec kLanguagePopup = {
+    CGameSettingOption::kLanguageLayout, 439, CGameSettingOption::kLanguageWindowTag,
+    CGameSettingOption::kLanguageDimTag, CGameSettingOption::kLanguageRunPosition};
+const CPopupSpec kConfirmPopup = {CGameSettingOption::kConfirmLayout, 318,
+                                  CGameSettingOption::kConfirmWindowTag, CGameSettingOption::kConfirmDimTag,
+                                  CGameSettingOption::kConfirmRunPosition};
 
 // The back key closes the language window and cancels the confirmation.
 const bool s_isBackKeyRegistered =
-    CRunPosition::registerPopup(CGameSettingOption::kLanguageRunPosition, CGameSettingOption::kLanguageWindowTag,
-                                "close_button") &&
-    CRunPosition::registerPopup(CGameSettingOption::kConfirmRunPosition, CGameSettingOption::kConfirmWindowTag,
-                                "button_cancle");
+    CRunPosition::registerPopup(CGameSettingOption::kLanguageRunPosition,
+                                CGameSettingOption::kLanguageWindowTag, "close_button") &&
+    CRunPosition::registerPopup(CGameSettingOption::kConfirmRunPosition,
+                                CGameSettingOption::kConfirmWindowTag, "button_cancle");
 
 _OPTION* options()
 {
@@ -124,10 +126,12 @@ void CGameSettingOption::setOption(float y)
         return;
     }
     const char* const labels[][2] = {
-        {"music_off_txt", nullptr}, {"music_txt", nullptr},  {"sfx_off_txt", nullptr},    {"sfx_txt", nullptr},
-        {"language_txt", nullptr},  {"language_txt_0", nullptr}, {"animation_txt", nullptr}, {"anibattle_txt", nullptr},
-        {"anitake_txt", nullptr},   {"push_txt", nullptr},   {"psh_att_txt", nullptr},    {"psh_msg_txt", nullptr},
-        {"psh_event_txt", nullptr}, {"psh_full_txt", nullptr}, {"psh_boss_txt", nullptr}, {"psh_frd_txt", nullptr},
+        {"music_off_txt", nullptr}, {"music_txt", nullptr},     {"sfx_off_txt", nullptr},
+        {"sfx_txt", nullptr},       {"language_txt", nullptr},  {"language_txt_0", nullptr},
+        {"animation_txt", nullptr}, {"anibattle_txt", nullptr}, {"anitake_txt", nullptr},
+        {"push_txt", nullptr},      {"psh_att_txt", nullptr},   {"psh_msg_txt", nullptr},
+        {"psh_event_txt", nullptr}, {"psh_full_txt", nullptr},  {"psh_boss_txt", nullptr},
+        {"psh_frd_txt", nullptr},
     };
     const int items[] = {4, 4, 5, 5, 6, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     for (size_t i = 0; i < sizeof(items) / sizeof(items[0]); ++i) {

@@ -16,7 +16,7 @@ class CNode;
 class CTouchGroup;
 
 class CGameSettingOption : public CGameSettingScreen {
-public:
+  public:
     static constexpr int kRunPosition = 64;
     static constexpr int kLanguageRunPosition = 65;
     static constexpr int kConfirmRunPosition = 66;
@@ -78,6 +78,6 @@ public:
     bool m_isLanguageConfirmed = false;
     int32_t m_SelectedLanguage = 0;
 
-private:
+  private:
     void pressSwitch(const CSwitch& entry, bool isOn);
 };

@@ -114,7 +114,8 @@ bool CGameSettingScreen::isAction(CRef* sender, CTouchEventType type, bool isPan
 
 bool CGameSettingScreen::isTabButton(const std::string& name)
 {
-    return name == "button_1_off" || name == "button_2_off" || name == "button_3_off" || name == "button_4_off";
+    return name == "button_1_off" || name == "button_2_off" || name == "button_3_off" ||
+           name == "button_4_off";
 }
 
 bool CGameSettingScreen::touchTab(const std::string& name)

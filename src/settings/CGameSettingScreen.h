@@ -17,7 +17,7 @@
 class CTouchGroup;
 
 class CGameSettingScreen : public CGameListScreen {
-public:
+  public:
     static constexpr int kTextCount = 56;
     static constexpr int kTabCount = 4;
     static constexpr int kTitleTag = 10000;
@@ -46,7 +46,7 @@ public:
 
     int32_t m_SelectedTab = 0;
 
-protected:
+  protected:
     // The touch's first steps on every settings screen: the activity
     // stamped; the panel's buttons through the drag rule, the tabs on the
     // touch end. True when the press acts; `name` is the widget's.

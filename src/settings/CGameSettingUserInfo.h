@@ -8,7 +8,7 @@
 #include "settings/CGameSettingScreen.h"
 
 class CGameSettingUserInfo : public CGameSettingScreen {
-public:
+  public:
     static constexpr float kPanelHeight = 734;
     static constexpr float kMinimumList = 860;
     static constexpr const char* kPanelLayout = "uieditor/settingUi_tivra.json";

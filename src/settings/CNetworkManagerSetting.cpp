@@ -78,10 +78,11 @@ void CNetworkManager::CallbackSettingOption(CHttpClient* /*client*/, CHttpRespon
     if (!main) {
         return;
     }
-    openSettingTab<CGameSettingOption>(response, main->m_GameSettingOption, &optionMinimum,
-                                       [](CGameSettingOption* screen, const tinyxml2::XMLElement*, float height) {
-                                           screen->setOption(static_cast<float>(static_cast<int>(height - 46)));
-                                       });
+    openSettingTab<CGameSettingOption>(
+        response, main->m_GameSettingOption, &optionMinimum,
+        [](CGameSettingOption* screen, const tinyxml2::XMLElement*, float height) {
+            screen->setOption(static_cast<float>(static_cast<int>(height - 46)));
+        });
 }
 
 void CNetworkManager::RequestSettingHelp()
@@ -95,11 +96,12 @@ void CNetworkManager::CallbackSettingHelp(CHttpClient* /*client*/, CHttpResponse
     if (!main) {
         return;
     }
-    openSettingTab<CGameSettingHelp>(response, main->m_GameSettingHelp, &helpMinimum,
-                                     [](CGameSettingHelp* screen, const tinyxml2::XMLElement* root, float height) {
-                                         screen->setUrls(root);
-                                         screen->setHelp(height - 46 - 5);
-                                     });
+    openSettingTab<CGameSettingHelp>(
+        response, main->m_GameSettingHelp, &helpMinimum,
+        [](CGameSettingHelp* screen, const tinyxml2::XMLElement* root, float height) {
+            screen->setUrls(root);
+            screen->setHelp(height - 46 - 5);
+        });
 }
 
 void CNetworkManager::RequestSettingCoupon()
@@ -113,10 +115,11 @@ void CNetworkManager::CallbackSettingCoupon(CHttpClient* /*client*/, CHttpRespon
     if (!main) {
         return;
     }
-    openSettingTab<CGameSettingCoupon>(response, main->m_GameSettingCoupon, &couponMinimum,
-                                       [](CGameSettingCoupon* screen, const tinyxml2::XMLElement*, float height) {
-                                           screen->setGameContents(static_cast<float>(static_cast<int>(height - 46)));
-                                       });
+    openSettingTab<CGameSettingCoupon>(
+        response, main->m_GameSettingCoupon, &couponMinimum,
+        [](CGameSettingCoupon* screen, const tinyxml2::XMLElement*, float height) {
+            screen->setGameContents(static_cast<float>(static_cast<int>(height - 46)));
+        });
 }
 
 void CNetworkManager::RequestSettingUserInfo()
@@ -130,10 +133,11 @@ void CNetworkManager::CallbackSettingUserInfo(CHttpClient* /*client*/, CHttpResp
     if (!main) {
         return;
     }
-    openSettingTab<CGameSettingUserInfo>(response, main->m_GameSettingUserInfo, &userInfoMinimum,
-                                         [](CGameSettingUserInfo* screen, const tinyxml2::XMLElement*, float height) {
-                                             screen->setOption(static_cast<float>(static_cast<int>(height - 46)));
-                                         });
+    openSettingTab<CGameSettingUserInfo>(
+        response, main->m_GameSettingUserInfo, &userInfoMinimum,
+        [](CGameSettingUserInfo* screen, const tinyxml2::XMLElement*, float height) {
+            screen->setOption(static_cast<float>(static_cast<int>(height - 46)));
+        });
 }
 
 void CNetworkManager::RequestSettingSave(int type, int value)

@@ -26,8 +26,8 @@ inline std::string texts(int count, const std::map<int, std::string>& templates 
     std::string text = "<text";
     for (int i = 0; i < count; ++i) {
         auto it = templates.find(i);
-        text += " item" + std::to_string(i) + "=\"" + (it != templates.end() ? it->second : "t" + std::to_string(i)) +
-                "\"";
+        text += " item" + std::to_string(i) + "=\"" +
+                (it != templates.end() ? it->second : "t" + std::to_string(i)) + "\"";
     }
     return text + "/>";
 }
@@ -46,7 +46,7 @@ inline bool isShownIn(CTouchGroup* group, const char* name)
 }
 
 class CCommunityTest : public maintest::CMainSceneTest {
-protected:
+  protected:
     void SetUp() override
     {
         maintest::CMainSceneTest::SetUp();

@@ -23,8 +23,10 @@ struct CLayoutCase {
 const CLayoutCase kLayouts[] = {
     {"newsUi_titlemenu.json",
      "I:title_img B:button_1_on B:button_1_off B:button_2_on B:button_2_off B:button_3_on B:button_3_off "
-     "B:button_4_on B:button_4_off L:button_1_txt L:button_1_txt_0 L:Label_16573 L:button_2_txt L:button_2_txt_0 "
-     "L:Label_16575 L:button_3_txt L:button_3_txt_0 L:Label_16577 L:button_4_txt L:button_4_txt_0 L:Label_16579"},
+     "B:button_4_on B:button_4_off L:button_1_txt L:button_1_txt_0 L:Label_16573 L:button_2_txt "
+     "L:button_2_txt_0 "
+     "L:Label_16575 L:button_3_txt L:button_3_txt_0 L:Label_16577 L:button_4_txt L:button_4_txt_0 "
+     "L:Label_16579"},
     {"newsUi_bonus_expl.json", "L:expl_txt"},
     {"bazaarUi_search_page_button.json",
      "B:button_prev B:button_next L:prev_txt L:next_txt B:button_emp_1 B:button_emp_2 B:button_emp_3 "
@@ -36,25 +38,27 @@ const CLayoutCase kLayouts[] = {
      "L:time_num B:cha_kk I:star_k_1 I:star_k_2 I:star_k_3 I:star_k_4 I:star_k_5 L:name_win_txt "
      "L:name_fail_txt L:heart_dam L:tro_dam L:gold_dam L:att_txt B:button_att"},
     {"newsUi_gradeup.json", "L:time_num L:name_txt L:name_txt_down L:bonus_txt L:gold_num"},
-    {"newsUi_boss_up.json",
-     "L:time_num B:boss_kk I:bostar_n1 I:bostar_n2 I:bostar_n3 I:bostar_n4 I:bostar_n5 L:name_txt L:title_txt "
-     "L:wboss_txt B:button_wboss"},
+    {"newsUi_boss_up.json", "L:time_num B:boss_kk I:bostar_n1 I:bostar_n2 I:bostar_n3 I:bostar_n4 "
+                            "I:bostar_n5 L:name_txt L:title_txt "
+                            "L:wboss_txt B:button_wboss"},
     {"newsUi_bossbonus.json",
      "L:time_num B:boss_kk I:bostar_n1 I:bostar_n5 L:name_txt L:title_txt L:bbonus_txt P:mon_bns P:item_bns "
      "P:jewel_bns P:gold_bns I:mon I:star_bn1 I:star_bn2 I:star_bn3 I:star_bn4 I:star_bn5 L:mon_name I:item "
      "L:item_name L:jw_num L:gold_num L:bonus_txt B:button_bonus"},
     {"newsUi_clan_comeon.json",
      "L:time_num I:clan_mark L:name_txt L:clanname_txt L:tro_num I:tro_ic L:visit_txt B:button_visit"},
-    {"newsUi_clan_comeon_accept.json",
-     "L:time_num B:cha_kk I:star_k_1 I:star_k_5 L:name_txt L:acc_txt L:bonus_txt L:bonus_num B:button_comebonus"},
-    {"newsUi_cheer.json", "L:time_num B:cha_kk I:star_k_1 I:star_k_5 L:name_txt L:energy_num L:get_txt B:button_chget"},
+    {"newsUi_clan_comeon_accept.json", "L:time_num B:cha_kk I:star_k_1 I:star_k_5 L:name_txt L:acc_txt "
+                                       "L:bonus_txt L:bonus_num B:button_comebonus"},
+    {"newsUi_cheer.json",
+     "L:time_num B:cha_kk I:star_k_1 I:star_k_5 L:name_txt L:energy_num L:get_txt B:button_chget"},
     {"newsUi_clan_comeon_ok.json",
      "L:time_num I:clan_mark L:name_txt L:name_txt_no L:clanname_txt L:tro_num I:tro_ic L:visit_txt "
      "B:button_visit"},
     {"newsUi_lanking_bonus.json",
      "L:time_num I:clan_mark L:lank_txt L:clanrank_txt L:pcrank_txt L:clanrank_num L:pcrank_num L:bonus_num "
      "L:lget_txt B:button_lget"},
-    {"newsUi_ranking_bonus_id.json", "L:time_num L:lank_txt L:pcrank_txt L:pcrank_num L:bonus_num L:lget_txt B:button_lget"},
+    {"newsUi_ranking_bonus_id.json",
+     "L:time_num L:lank_txt L:pcrank_txt L:pcrank_num L:bonus_num L:lget_txt B:button_lget"},
     {"RankingUi_titlemenu.json", "I:title_img"},
     {"RankingUI_rankinfo_nonreward.json",
      "I:ic_upup I:ic_up I:ic_dw I:rank_same L:up_num L:dw_num L:myrankid_txt L:bonus_expl_txt L:top100_txt "

@@ -21,7 +21,8 @@ TEST_F(CCommunityTest, EveryRequestShowsTheLoadingLayerAndIsStamped)
          "lang=0&uid=1001&mode=1&tab=3&page=42"},
         {"gift", [](CNetworkManager* n) { n->RequestNewsGetGift(1, 2, 9223372036854775807LL); }, "/news.php",
          "lang=0&uid=1001&mode=2&tab=1&page=2&nidx=9223372036854775807"},
-        {"ranking", [](CNetworkManager* n) { n->RequestRanking(); }, "/ranking.php", "lang=0&uid=1001&mode=0"},
+        {"ranking", [](CNetworkManager* n) { n->RequestRanking(); }, "/ranking.php",
+         "lang=0&uid=1001&mode=0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -56,7 +57,8 @@ TEST_F(CCommunityTest, HostileRepliesBuildOnlyWhatTheyHold)
         const char* payload;
     } cases[] = {
         {"negative count", [](CNetworkManager* n) { n->RequestNewsList(0, 1); }, "/news.php",
-         "<news_count>-5</news_count><selected_page_count>-1</selected_page_count><news id=\"0\" type=\"1\"/>"},
+         "<news_count>-5</news_count><selected_page_count>-1</selected_page_count><news id=\"0\" "
+         "type=\"1\"/>"},
         {"huge count", [](CNetworkManager* n) { n->RequestNewsList(0, 1); }, "/news.php",
          "<news_count>2147483647</news_count><selected_page>-2147483648</selected_page>"
          "<selected_tab>2147483647</selected_tab>"
@@ -83,9 +85,10 @@ TEST_F(CCommunityTest, HostileRepliesBuildOnlyWhatTheyHold)
     }
 
     // A gift reply naming a page past the last and gems below zero.
-    m_Driver.server().setReply("/news.php", "mode=2&",
-                               CLoopbackReply::ok("<result gem=\"-99\" gold=\"99999999999999999999\"/>"
-                                                  "<selected_tab>9</selected_tab><selected_page>5000</selected_page>"));
+    m_Driver.server().setReply(
+        "/news.php", "mode=2&",
+        CLoopbackReply::ok("<result gem=\"-99\" gold=\"99999999999999999999\"/>"
+                           "<selected_tab>9</selected_tab><selected_page>5000</selected_page>"));
     m_Driver.server().setReply("/news.php", "mode=1&", CLoopbackReply::ok(""));
     ASSERT_NE(pressAndAwait(
                   [&] {

@@ -13,7 +13,7 @@ using communitytest::CCommunityTest;
 using communitytest::labelText;
 
 class CCommunityWorldTest : public CCommunityTest {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_World.init(std::string(VC_TEST_FIXTURES) + "/world"));

@@ -45,9 +45,9 @@ std::string news(int id, int type, const std::string& attributes = std::string()
 std::string page(int tab, int pageNumber, int pageSize, int count, const std::vector<std::string>& rows)
 {
     std::string payload = "<news_count>" + std::to_string(count) + "</news_count><selected_tab>" +
-                          std::to_string(tab) + "</selected_tab><selected_page>" + std::to_string(pageNumber) +
-                          "</selected_page><selected_page_count>" + std::to_string(pageSize) +
-                          "</selected_page_count>" + newsTexts();
+                          std::to_string(tab) + "</selected_tab><selected_page>" +
+                          std::to_string(pageNumber) + "</selected_page><selected_page_count>" +
+                          std::to_string(pageSize) + "</selected_page_count>" + newsTexts();
     for (const std::string& row : rows) {
         payload += row;
     }
@@ -66,7 +66,7 @@ int kindOfGrade(int grade)
 }
 
 class CMailboxTest : public CCommunityTest {
-protected:
+  protected:
     // The mailbox opened from the mail button with `payload` as its page.
     CGameNews* openMailbox(const std::string& payload)
     {
@@ -83,7 +83,8 @@ protected:
     {
         CGameNews* screen = m_Main->m_GameNews;
         return screen && screen->m_ListContainer
-                   ? dynamic_cast<CTouchGroup*>(screen->m_ListContainer->getChildByTag(CGameNews::kPageBarTag))
+                   ? dynamic_cast<CTouchGroup*>(
+                         screen->m_ListContainer->getChildByTag(CGameNews::kPageBarTag))
                    : nullptr;
     }
     CWidget* rowWidget(int id, const char* name) const
@@ -102,7 +103,8 @@ protected:
 
 TEST_F(CMailboxTest, TheMailButtonOpensTheFirstPageOfTheFirstTab)
 {
-    CGameNews* screen = openMailbox(page(0, 1, 10, 1, {news(0, 0, "message=\"Welcome\" regist_date=\"45\"", 1)}));
+    CGameNews* screen =
+        openMailbox(page(0, 1, 10, 1, {news(0, 0, "message=\"Welcome\" regist_date=\"45\"", 1)}));
     EXPECT_EQ(m_OpenQuery, "lang=0&uid=1001&mode=1&tab=0&page=1");
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(m_Main->getRunPosition(), CGameNews::kRunPosition);
@@ -136,8 +138,10 @@ TEST_F(CMailboxTest, EachEntryKindFillsItsRow)
     const std::string leader = " sender_delegate_midx=\"" + std::to_string(grade3) + "\"";
     const std::vector<std::string> rows = {
         news(0, 1, "message=\"A gift\" regist_date=\"90061\""),
-        news(1, 10, "sender_name=\"Rook\" sender_level=\"12\" battle_hp=\"1200\" battle_honor=\"-3\" "
-                    "battle_gold=\"5000000000\" regist_date=\"3599\"" + leader),
+        news(1, 10,
+             "sender_name=\"Rook\" sender_level=\"12\" battle_hp=\"1200\" battle_honor=\"-3\" "
+             "battle_gold=\"5000000000\" regist_date=\"3599\"" +
+                 leader),
         news(2, 11, "sender_name=\"Pike\" sender_level=\"3\""),
         news(3, 21, "grade_name=\"Silver\" grade_bonus_gold=\"1500\""),
         news(4, 31, "boss_name=\"Wyrm\" boss_level=\"40\" boss_midx=\"" + std::to_string(grade3) + "\""),
@@ -150,9 +154,11 @@ TEST_F(CMailboxTest, EachEntryKindFillsItsRow)
         news(11, 90, "battle_hp=\"2\" battle_honor=\"17\" gift_data_gem=\"40\""),
         news(12, 91, "battle_honor=\"1000\" gift_data_gem=\"4\""),
         news(13, 99),
-        news(14, 40, "gift_normal_midx=\"" + std::to_string(grade3) + "\" gift_normal_name=\"Emberwing\" "
-                     "gift_normal_count=\"2\" gift_item_idx=\"5\" gift_item_name=\"Scope\" gift_item_count=\"3\" "
-                     "gift_data_gem=\"1234\" boss_midx=\"265\""),
+        news(14, 40,
+             "gift_normal_midx=\"" + std::to_string(grade3) +
+                 "\" gift_normal_name=\"Emberwing\" "
+                 "gift_normal_count=\"2\" gift_item_idx=\"5\" gift_item_name=\"Scope\" gift_item_count=\"3\" "
+                 "gift_data_gem=\"1234\" boss_midx=\"265\""),
     };
     CGameNews* screen = openMailbox(page(0, 1, 20, static_cast<int>(rows.size()), rows));
     ASSERT_NE(screen, nullptr);
@@ -164,18 +170,42 @@ TEST_F(CMailboxTest, EachEntryKindFillsItsRow)
         const char* text;
     };
     const Case texts[] = {
-        {0, "time_num", "1d 1h ago"},   {0, "gm_txt", "A gift"},         {0, "gget_txt", "t6"},
-        {1, "time_num", "59m 59s ago"}, {1, "name_win_txt", "Rook Lv.12 won"}, {1, "heart_dam", "1,200"},
-        {1, "tro_dam", "-3"},           {1, "gold_dam", "5,000,000,000"}, {2, "name_fail_txt", "Pike Lv.3 lost"},
-        {3, "name_txt_down", "Down to Silver"}, {3, "gold_num", "+1,500"}, {4, "title_txt", "t14"},
-        {4, "name_txt", "Wyrm Lv.40"},  {4, "wboss_txt", "t17"},         {5, "gold_num", "1,500"},
-        {5, "bonus_txt", "t20"},        {6, "name_txt", "Ada invites you"}, {6, "clanname_txt", "Clan Oaks"},
-        {6, "tro_num", "12,345"},       {7, "name_txt", "Bo Lv.9"},      {7, "bonus_txt", "t23"},
-        {7, "bonus_num", "5"},          {8, "name_txt", "Cy cheered"},   {8, "energy_num", "3"},
-        {9, "clanname_txt", "UNKNOWN"}, {9, "name_txt", "t31"},          {10, "name_txt_no", "t35"},
-        {10, "clanname_txt", "Elms"},   {11, "clanrank_num", "2"},       {11, "pcrank_num", "17"},
-        {11, "lget_txt", "t39"},        {12, "pcrank_txt", "t41"},       {12, "bonus_num", "4"},
-        {14, "mon_name", "Emberwing x2"}, {14, "item_name", "Scope x3"}, {14, "jw_num", "1,234"},
+        {0, "time_num", "1d 1h ago"},
+        {0, "gm_txt", "A gift"},
+        {0, "gget_txt", "t6"},
+        {1, "time_num", "59m 59s ago"},
+        {1, "name_win_txt", "Rook Lv.12 won"},
+        {1, "heart_dam", "1,200"},
+        {1, "tro_dam", "-3"},
+        {1, "gold_dam", "5,000,000,000"},
+        {2, "name_fail_txt", "Pike Lv.3 lost"},
+        {3, "name_txt_down", "Down to Silver"},
+        {3, "gold_num", "+1,500"},
+        {4, "title_txt", "t14"},
+        {4, "name_txt", "Wyrm Lv.40"},
+        {4, "wboss_txt", "t17"},
+        {5, "gold_num", "1,500"},
+        {5, "bonus_txt", "t20"},
+        {6, "name_txt", "Ada invites you"},
+        {6, "clanname_txt", "Clan Oaks"},
+        {6, "tro_num", "12,345"},
+        {7, "name_txt", "Bo Lv.9"},
+        {7, "bonus_txt", "t23"},
+        {7, "bonus_num", "5"},
+        {8, "name_txt", "Cy cheered"},
+        {8, "energy_num", "3"},
+        {9, "clanname_txt", "UNKNOWN"},
+        {9, "name_txt", "t31"},
+        {10, "name_txt_no", "t35"},
+        {10, "clanname_txt", "Elms"},
+        {11, "clanrank_num", "2"},
+        {11, "pcrank_num", "17"},
+        {11, "lget_txt", "t39"},
+        {12, "pcrank_txt", "t41"},
+        {12, "bonus_num", "4"},
+        {14, "mon_name", "Emberwing x2"},
+        {14, "item_name", "Scope x3"},
+        {14, "jw_num", "1,234"},
         {14, "name_txt", " Lv.0"},
     };
     for (const Case& c : texts) {
@@ -187,13 +217,15 @@ TEST_F(CMailboxTest, EachEntryKindFillsItsRow)
         bool shown;
     };
     const Shown shown[] = {
-        {1, "name_win_txt", true},  {1, "name_fail_txt", false}, {1, "star_k_1", true},  {1, "star_k_2", true},
-        {1, "star_k_3", false},     {2, "star_k_1", false},      {2, "name_fail_txt", true},
-        {3, "name_txt", false},     {3, "name_txt_down", true},  {4, "bostar_n2", true}, {4, "bostar_n3", false},
-        {5, "gold_bns", true},      {5, "mon_bns", false},       {5, "item_bns", false}, {5, "jewel_bns", false},
-        {9, "name_txt", true},      {9, "name_txt_no", false},   {10, "name_txt", false}, {10, "name_txt_no", true},
-        {14, "mon_bns", true},      {14, "item_bns", true},      {14, "jewel_bns", true}, {14, "gold_bns", false},
-        {14, "star_bn2", true},     {14, "star_bn3", false},     {14, "bostar_n1", false},
+        {1, "name_win_txt", true},  {1, "name_fail_txt", false}, {1, "star_k_1", true},
+        {1, "star_k_2", true},      {1, "star_k_3", false},      {2, "star_k_1", false},
+        {2, "name_fail_txt", true}, {3, "name_txt", false},      {3, "name_txt_down", true},
+        {4, "bostar_n2", true},     {4, "bostar_n3", false},     {5, "gold_bns", true},
+        {5, "mon_bns", false},      {5, "item_bns", false},      {5, "jewel_bns", false},
+        {9, "name_txt", true},      {9, "name_txt_no", false},   {10, "name_txt", false},
+        {10, "name_txt_no", true},  {14, "mon_bns", true},       {14, "item_bns", true},
+        {14, "jewel_bns", true},    {14, "gold_bns", false},     {14, "star_bn2", true},
+        {14, "star_bn3", false},    {14, "bostar_n1", false},
     };
     for (const Shown& s : shown) {
         EXPECT_EQ(isShownIn(screen->getRow(s.id), s.widget), s.shown) << "row " << s.id << " " << s.widget;
@@ -283,9 +315,8 @@ TEST(CMailboxPages, PageCountArithmetic)
         int64_t pageSize;
         int pages;
     } cases[] = {
-        {95, 10, 10}, {100, 10, 10}, {101, 10, 11}, {0, 10, 1},     {1, 1, 1},
-        {5, 0, 1},    {5, -3, 1},    {0, 1, 1},     {-50, 10, 1},   {1000000, 1, 100},
-        {INT_MAX, 1, 100}, {INT_MIN, 1, 1},
+        {95, 10, 10}, {100, 10, 10}, {101, 10, 11}, {0, 10, 1},        {1, 1, 1},         {5, 0, 1},
+        {5, -3, 1},   {0, 1, 1},     {-50, 10, 1},  {1000000, 1, 100}, {INT_MAX, 1, 100}, {INT_MIN, 1, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CGameNews::getPageCount(c.total, c.pageSize), c.pages) << c.total << " / " << c.pageSize;
@@ -354,7 +385,8 @@ TEST_F(CMailboxTest, RefusedPressesSendNothing)
         EXPECT_EQ(audioCalls("playEffect sounds/EFF/error.mp3 once"), 1u);
         if (c.message) {
             ASSERT_GT(m_Main->getOneTimeMessageCount(), 0);
-            EXPECT_EQ(std::string(m_Main->getOneTimeMessage(m_Main->getOneTimeMessageCount() - 1)), c.message);
+            EXPECT_EQ(std::string(m_Main->getOneTimeMessage(m_Main->getOneTimeMessageCount() - 1)),
+                      c.message);
         } else {
             EXPECT_EQ(m_Main->getOneTimeMessageCount(), messages);
             EXPECT_NE(window(CGameMain::kGotoShopWindowTag), nullptr);
@@ -412,8 +444,8 @@ TEST_F(CMailboxTest, ADragThatStartsOnAClaimButtonScrollsAndClaimsNothing)
     ASSERT_NE(screen, nullptr);
     CWidget* claim = rowWidget(1, "button_gget");
     ASSERT_NE(claim, nullptr);
-    const CPoint start = claim->convertToWorldSpace(CPoint(claim->getContentSize().width / 2,
-                                                           claim->getContentSize().height / 2));
+    const CPoint start = claim->convertToWorldSpace(
+        CPoint(claim->getContentSize().width / 2, claim->getContentSize().height / 2));
     m_Driver.drag(start, CPoint(start.x, start.y + 80));
     m_Driver.settle();
     EXPECT_TRUE(queriesWith(kNewsPath, "mode=2").empty());
@@ -423,7 +455,10 @@ TEST_F(CMailboxTest, ADragThatStartsOnAClaimButtonScrollsAndClaimsNothing)
 TEST_F(CMailboxTest, ARepliedCountBeyondItsEntriesAndIdsOutsideThePageAreLeftOut)
 {
     const std::vector<std::string> rows = {
-        news(1, 0, "message=\"second\""), news(7, 0, "message=\"outside\""), news(-1, 0), news(1, 0, "message=\"again\""),
+        news(1, 0, "message=\"second\""),
+        news(7, 0, "message=\"outside\""),
+        news(-1, 0),
+        news(1, 0, "message=\"again\""),
         "<news/>",
     };
     // Says 1000 entries, holds five elements of which two fit the page.

@@ -18,18 +18,21 @@ using communitytest::labelText;
 
 const char* const kRankingPath = "/ranking.php";
 
-std::string ranking(int id, int old, int uid, const std::string& name = "Rook", int honor = 8100, int leader = 0)
+std::string ranking(int id, int old, int uid, const std::string& name = "Rook", int honor = 8100,
+                    int leader = 0)
 {
-    return "<ranking id=\"" + std::to_string(id) + "\" ranking_old=\"" + std::to_string(old) + "\" user_idx=\"" +
-           std::to_string(uid) + "\" user_name=\"" + name + "\" user_level=\"12\" user_honor=\"" +
-           std::to_string(honor) + "\" delegate_midx=\"" + std::to_string(leader) + "\"/>";
+    return "<ranking id=\"" + std::to_string(id) + "\" ranking_old=\"" + std::to_string(old) +
+           "\" user_idx=\"" + std::to_string(uid) + "\" user_name=\"" + name +
+           "\" user_level=\"12\" user_honor=\"" + std::to_string(honor) + "\" delegate_midx=\"" +
+           std::to_string(leader) + "\"/>";
 }
 
 std::string reply(int now, int old, int count, const std::vector<std::string>& rows)
 {
     std::string payload = "<my_ranking_now>" + std::to_string(now) + "</my_ranking_now><my_ranking_old>" +
                           std::to_string(old) + "</my_ranking_old><ranking_count>" + std::to_string(count) +
-                          "</ranking_count>" + communitytest::texts(CGameRanking::kTextCount, {{0, "Rank %s"}});
+                          "</ranking_count>" +
+                          communitytest::texts(CGameRanking::kTextCount, {{0, "Rank %s"}});
     for (const std::string& row : rows) {
         payload += row;
     }
@@ -54,18 +57,20 @@ std::string marker(CTouchGroup* group)
 }
 
 class CRankingTest : public CCommunityTest {
-protected:
+  protected:
     CGameRanking* openRanking(const std::string& payload)
     {
         m_Driver.server().setReply(kRankingPath, CLoopbackReply::ok(payload));
-        m_Query = pressAndAwait([&] { return townWidget("friend") && m_Driver.tapNode(townWidget("friend")); },
-                                kRankingPath, "mode=0");
+        m_Query =
+            pressAndAwait([&] { return townWidget("friend") && m_Driver.tapNode(townWidget("friend")); },
+                          kRankingPath, "mode=0");
         return m_Main->m_GameRanking;
     }
     CTouchGroup* header() const
     {
         CGameRanking* screen = m_Main->m_GameRanking;
-        return screen ? dynamic_cast<CTouchGroup*>(screen->m_ListContainer->getChildByTag(CGameRanking::kHeaderTag))
+        return screen ? dynamic_cast<CTouchGroup*>(
+                            screen->m_ListContainer->getChildByTag(CGameRanking::kHeaderTag))
                       : nullptr;
     }
     std::string m_Query;
@@ -73,7 +78,8 @@ protected:
 
 TEST_F(CRankingTest, TheRankingBuildingOpensTheRanking)
 {
-    CGameRanking* screen = openRanking(reply(1234, 0, 2, {ranking(0, 1, 777, "Ada"), ranking(1, 5, 1001, "Me", 90)}));
+    CGameRanking* screen =
+        openRanking(reply(1234, 0, 2, {ranking(0, 1, 777, "Ada"), ranking(1, 5, 1001, "Me", 90)}));
     EXPECT_EQ(m_Query, "lang=0&uid=1001&mode=0");
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(m_Main->getRunPosition(), CGameRanking::kRunPosition);
@@ -125,7 +131,7 @@ TEST_F(CRankingTest, TheChangeMarkersFollowTheRankChangeRule)
         int old;
         const char* marker;
     } cases[] = {
-        {150, 250, "ic_upup"}, {151, 250, "ic_up 99"}, {152, 0, "ic_upup"},
+        {150, 250, "ic_upup"},   {151, 250, "ic_up 99"}, {152, 0, "ic_upup"},
         {153, 153, "rank_same"}, {154, 100, "ic_dw 54"}, {1, 2, "ic_up 1"},
     };
     std::vector<std::string> rows;

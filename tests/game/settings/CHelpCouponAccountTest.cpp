@@ -22,7 +22,7 @@ using settingstest::labelText;
 using settingstest::tabReply;
 
 class CSettingTabsTest : public CSettingsTest {
-protected:
+  protected:
     // The options first (as the settings button opens them), then `tab`.
     void openTab(int toptab, const std::string& payload)
     {
@@ -102,11 +102,11 @@ TEST(CSettingHelpTexts, PageAddressesAndTheBuiltInCaptions)
         const char* forum;
         const char* social;
     } cases[] = {
-        {0, "Official forum", "Facebook"},    {13, "Official forum", "Facebook"},
-        {2, "Forum officiel", "Facebook"},    {4, "Offizielles Forum", "Facebook"},
-        {5, "Foro Oficial", "Facebook"},      {6, "Официальный форум", "Facebook"},
-        {7, "공식 카페", "페이스북"},           {8, "公式フォーラム", "フェイスブック"},
-        {10, "Fórum oficial", "Facebook"},    {15, nullptr, nullptr},
+        {0, "Official forum", "Facebook"}, {13, "Official forum", "Facebook"},
+        {2, "Forum officiel", "Facebook"}, {4, "Offizielles Forum", "Facebook"},
+        {5, "Foro Oficial", "Facebook"},   {6, "Официальный форум", "Facebook"},
+        {7, "공식 카페", "페이스북"},      {8, "公式フォーラム", "フェイスブック"},
+        {10, "Fórum oficial", "Facebook"}, {15, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         const char* forum = CGameSettingHelp::getForumCaption(c.language);
@@ -153,8 +153,9 @@ TEST_F(CSettingTabsTest, TheCouponsRefusalsComeBackInTheErrorBox)
         int code;
     } cases[] = {
         {CLoopbackReply::ok("").withStatus(200), nullptr, 0},
-        {CLoopbackReply::xml("<result><error code=\"90112\" message=\"Next try in %s (%d)\" time_inteval=\"3700\"/>"
-                             "</result>"),
+        {CLoopbackReply::xml(
+             "<result><error code=\"90112\" message=\"Next try in %s (%d)\" time_inteval=\"3700\"/>"
+             "</result>"),
          "Next try in 1h 1m (%d)", CGameMain::MessageCodeOk},
         {CLoopbackReply::error(0x6002, "Used already"), "Used already", 0x6002},
         {CLoopbackReply::failure(ELoopbackFailure::Http500), nullptr, CGameMain::MessageCodeRelogin},
@@ -182,7 +183,8 @@ TEST_F(CSettingTabsTest, TheAccountTabShowsItsTextsAndKeepsTheRunPosition)
     EXPECT_EQ(m_Main->getRunPosition(), CGameSettingOption::kRunPosition);
     CTouchGroup* panel = account->getPanel();
     EXPECT_EQ(labelText(panel, "kaid_txt"), "t53");
-    EXPECT_EQ(labelText(panel, "desk_txt_0"), std::string("Write to ") + CGameSettingUserInfo::kSupportAddress);
+    EXPECT_EQ(labelText(panel, "desk_txt_0"),
+              std::string("Write to ") + CGameSettingUserInfo::kSupportAddress);
     EXPECT_EQ(labelText(panel, "desk_txt_0_0"), labelText(panel, "desk_txt_0"));
     for (const char* hidden : {"allim", "button_logout", "button_gameout"}) {
         EXPECT_FALSE(isShownIn(panel, hidden)) << hidden;

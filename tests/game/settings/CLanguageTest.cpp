@@ -16,7 +16,7 @@ using settingstest::labelText;
 using settingstest::tabReply;
 
 class CLanguageTest : public CSettingsTest {
-protected:
+  protected:
     void SetUp() override
     {
         CSettingsTest::SetUp();

@@ -18,7 +18,7 @@ using settingstest::labelText;
 using settingstest::tabReply;
 
 class COptionsTest : public CSettingsTest {
-protected:
+  protected:
     CGameSettingOption* openOptions(int toptab = 0)
     {
         answerTab(0, tabReply(toptab));
@@ -125,8 +125,10 @@ TEST_F(COptionsTest, TheMusicSwitchPlaysTheMusicOfTheHour)
     struct Case {
         int hour;
         const char* music;
-    } hours[] = {{18, "sounds/BGM/default_day.mp3"}, {7, "sounds/BGM/default_day.mp3"},
-                 {19, "sounds/BGM/default_night.mp3"}, {6, "sounds/BGM/default_night.mp3"},
+    } hours[] = {{18, "sounds/BGM/default_day.mp3"},
+                 {7, "sounds/BGM/default_day.mp3"},
+                 {19, "sounds/BGM/default_night.mp3"},
+                 {6, "sounds/BGM/default_night.mp3"},
                  {0, "sounds/BGM/default_night.mp3"}};
     for (const Case& c : hours) {
         EXPECT_STREQ(CGameSettingOption::getMusicOfHour(c.hour), c.music) << c.hour;
@@ -159,7 +161,8 @@ TEST_F(COptionsTest, AReplyNamingAnotherTabDrawsItCurrentAndSizesTheListLess)
     auto* title = dynamic_cast<CTouchGroup*>(screen->getChildByTag(CGameSettingScreen::kTitleTag));
     EXPECT_TRUE(isShownIn(title, "button_2_on"));
     EXPECT_TRUE(isShownIn(title, "button_1_off"));
-    EXPECT_FLOAT_EQ(screen->m_ListContainer->getContentSize().height, m_Main->getContentHostHeight() - 103 + 46);
+    EXPECT_FLOAT_EQ(screen->m_ListContainer->getContentSize().height,
+                    m_Main->getContentHostHeight() - 103 + 46);
 }
 
 TEST_F(COptionsTest, TheTabsOpenTheOtherSettingsTabs)

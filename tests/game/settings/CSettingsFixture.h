@@ -32,8 +32,8 @@ inline std::string tabReply(int toptab, const std::map<int, std::string>& templa
     std::string text = "<toptab>" + std::to_string(toptab) + "</toptab><text";
     for (int i = 0; i < CGameSettingScreen::kTextCount; ++i) {
         auto it = templates.find(i);
-        text += " item" + std::to_string(i) + "=\"" + (it != templates.end() ? it->second : "t" + std::to_string(i)) +
-                "\"";
+        text += " item" + std::to_string(i) + "=\"" +
+                (it != templates.end() ? it->second : "t" + std::to_string(i)) + "\"";
     }
     return text + "/>" + extra;
 }
@@ -51,7 +51,7 @@ inline bool isShownIn(CTouchGroup* group, const char* name)
 }
 
 class CSettingsTest : public maintest::CMainSceneTest {
-protected:
+  protected:
     void SetUp() override
     {
         maintest::CMainSceneTest::SetUp();

@@ -48,11 +48,9 @@ const CLayoutCase kLayouts[] = {
     {"settingUi_info.json",
      "L:use_txt L:psinfo_txt L:help_txt L:tivra_txt L:cafe_txt L:facebook_txt B:use_button "
      "B:psinfo_button B:help_button B:cafe_button B:facebook_button B:tivra_button"},
-    {"settingUi_coupone.json",
-     "L:coupone_txt L:coupone_txt_0 L:expl_txt L:cp_txt P:input_box B:cf_button"},
-    {"settingUi_tivra.json",
-     "L:kaid_txt L:desk_txt_0 L:desk_txt_0_0 P:allim B:button_set B:button_logout "
-     "B:button_gameout"},
+    {"settingUi_coupone.json", "L:coupone_txt L:coupone_txt_0 L:expl_txt L:cp_txt P:input_box B:cf_button"},
+    {"settingUi_tivra.json", "L:kaid_txt L:desk_txt_0 L:desk_txt_0_0 P:allim B:button_set B:button_logout "
+                             "B:button_gameout"},
 };
 
 bool isKind(CWidget* widget, char kind)

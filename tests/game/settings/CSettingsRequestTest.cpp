@@ -18,7 +18,8 @@ TEST_F(CSettingsTest, EveryRequestShowsTheLoadingLayerAndIsStamped)
         {"options", [](CNetworkManager* n) { n->RequestSettingOption(); }, "lang=0&uid=1001&toptab=0&mode=0"},
         {"help", [](CNetworkManager* n) { n->RequestSettingHelp(); }, "lang=0&uid=1001&toptab=1&mode=0"},
         {"coupon", [](CNetworkManager* n) { n->RequestSettingCoupon(); }, "lang=0&uid=1001&toptab=2&mode=0"},
-        {"account", [](CNetworkManager* n) { n->RequestSettingUserInfo(); }, "lang=0&uid=1001&toptab=3&mode=0"},
+        {"account", [](CNetworkManager* n) { n->RequestSettingUserInfo(); },
+         "lang=0&uid=1001&toptab=3&mode=0"},
         {"save", [](CNetworkManager* n) { n->RequestSettingSave(4, 1); },
          "lang=0&uid=1001&toptab=0&mode=10&type=4&value=1"},
         {"coupon check", [](CNetworkManager* n) { n->RequestSettingCouponCheck("a=b&c"); },
@@ -26,7 +27,8 @@ TEST_F(CSettingsTest, EveryRequestShowsTheLoadingLayerAndIsStamped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_Driver.server().setReply(settingstest::kSettingPath, "mode=", CLoopbackReply::error(0x6002, "later"));
+        m_Driver.server().setReply(settingstest::kSettingPath,
+                                   "mode=", CLoopbackReply::error(0x6002, "later"));
         m_Main->m_LastActivityTime = 0;
         const std::string query = pressAndAwait(
             [&] {

@@ -16,7 +16,7 @@ using settingstest::CSettingsTest;
 using settingstest::labelText;
 
 class CSettingsWorldTest : public CSettingsTest {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_World.init(std::string(VC_TEST_FIXTURES) + "/world"));
