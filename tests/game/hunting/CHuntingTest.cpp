@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -473,8 +474,9 @@ TEST_F(CHuntingTest, AutoHuntPressesTheNextRowEvenWhenItIsLocked)
 // eight ends at its eighth.
 TEST_F(CHuntingTest, AnAttackHasAtMostEightMoments)
 {
+    namespace fs = std::filesystem;
     const fs::path fixture = fs::path(__FILE__).parent_path() / "fixtures/ten_moments.ans.lz";
-    fs::copy_file(fixture, fs::path(m_Package) / "monster/battle/n_0_44.ans.lz",
+    fs::copy_file(fixture, fs::path(m_Package.getFolder()) / "monster/battle/n_0_44.ans.lz",
                   fs::copy_options::overwrite_existing);
     CGameQuest* quest = openHunt({{100, 0, 1000, 0, 1}});
     ASSERT_NE(quest, nullptr);
