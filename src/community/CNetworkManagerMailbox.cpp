@@ -97,7 +97,7 @@ void CNetworkManager::CallbackNewsGetGift(CHttpClient* /*client*/, CHttpResponse
     const int tab = CReplyReader::intText(CReplyReader::firstChild(root, "selected_tab"));
     const int page = CReplyReader::intText(CReplyReader::firstChild(root, "selected_page"));
     RequestNewsList(std::clamp(tab, 0, CGameNews::kTabCount - 1), std::clamp(page, 1, CGameNews::kLastPage));
-    if (auto* navigator = dynamic_cast<CFrameNavigator*>(main->m_FrameNavigator)) {
+    if (auto* navigator = main->m_FrameNavigator) {
         navigator->setMenuAnimation(0);
     }
 }

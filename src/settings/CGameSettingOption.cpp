@@ -350,7 +350,7 @@ void CGameSettingOption::touchSetLanguageConfirm(CRef* sender, CTouchEventType t
     saveOptions();
     CGameSound::playEFF(CPopupWindow::kButtonSound);
     // Nothing of the status bar runs on: regeneration, and no further poll.
-    if (auto* bar = main ? dynamic_cast<CFrameUserInfo*>(main->m_FrameUserInfo) : nullptr) {
+    if (auto* bar = main ? main->m_FrameUserInfo : nullptr) {
         bar->stopAllTimers();
     }
     setCloseSetLanguageConfirm();

@@ -97,7 +97,7 @@ class CCommunityTest : public maintest::CMainSceneTest {
     // A widget of the town's layout (its buildings).
     CWidget* townWidget(const char* name) const
     {
-        auto* town = m_Main ? dynamic_cast<CGameMainBackground*>(m_Main->m_GameMainBackground) : nullptr;
+        auto* town = m_Main ? m_Main->m_GameMainBackground : nullptr;
         return town && town->m_Layout ? town->m_Layout->getWidgetByName(name) : nullptr;
     }
 

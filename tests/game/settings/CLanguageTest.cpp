@@ -97,7 +97,7 @@ TEST_F(CLanguageTest, ALanguageForLaterIsRefusedAtTheConfirmationAndCancelGoesBa
 
 TEST_F(CLanguageTest, AConfirmedChangeSavesTheRecordAndStartsOverFromTheLogin)
 {
-    auto* bar = dynamic_cast<CFrameUserInfo*>(m_Main->m_FrameUserInfo);
+    auto* bar = m_Main->m_FrameUserInfo;
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(tapIn(languageWindow(), "button_fra"));
     m_Driver.stepSeconds(0.3);
