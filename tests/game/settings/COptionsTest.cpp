@@ -109,6 +109,20 @@ TEST_F(COptionsTest, EachSwitchIsSavedFirstAndTheNotificationsAreReported)
     }
 }
 
+TEST_F(COptionsTest, ADragThatStartsOnASwitchScrollsAndSwitchesNothing)
+{
+    ASSERT_NE(openOptions(), nullptr);
+    CWidget* button = panel()->getWidgetByName("btn_msg_chk_on");
+    ASSERT_NE(button, nullptr);
+    const CPoint start =
+        button->convertToWorldSpace(CPoint(button->getContentSize().width / 2, button->getContentSize().height / 2));
+    m_Driver.drag(start, CPoint(start.x, start.y + 60));
+    m_Driver.stepSeconds(1);
+    EXPECT_EQ(m_App->m_Option.push_damage, 1);
+    EXPECT_TRUE(queriesWith(kSettingPath, "mode=10").empty());
+    EXPECT_FALSE(m_Main->m_GameSettingOption->isDragging());
+}
+
 TEST_F(COptionsTest, TheMusicSwitchPlaysTheMusicOfTheHour)
 {
     ASSERT_NE(openOptions(), nullptr);
