@@ -382,8 +382,6 @@ public:
     void CallbackShopGem(CHttpClient* client, CHttpResponse* response);
     void RequestShopGemBuy(int itemdbidx, const char* signedData, const char* signature);
     void CallbackShopGemBuy(CHttpClient* client, CHttpResponse* response);
-    void RequestBuildingList(int type);
-    void CallbackBuildingList(CHttpClient* client, CHttpResponse* response);
 
     // Guild.
     void RequestGuildGateway();
@@ -413,6 +411,17 @@ public:
     void CallbackBankSave(CHttpClient* client, CHttpResponse* response);
     void RequestBankDebit(long long gold);
     void CallbackBankDebit(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Buildings (building/CNetworkManagerBuilding.cpp) ----------------
+
+    // "/building.php": a tab's list (1 or 3), the purchase and the sale of
+    // `bcnt` buildings of kind `bidx`.
+    void RequestBuildingList(int type);
+    void CallbackBuildingList(CHttpClient* client, CHttpResponse* response);
+    void RequestBuildingBuy(int bidx, int bcnt);
+    void CallbackBuildingBuy(CHttpClient* client, CHttpResponse* response);
+    void RequestBuildingSale(int bidx, int bcnt);
+    void CallbackBuildingSale(CHttpClient* client, CHttpResponse* response);
 
     // ---- Mailbox (community/CNetworkManagerMailbox.cpp; the poll in
     // CNetworkManagerNews.cpp) ----------------------------------------------
@@ -527,6 +536,9 @@ private:
     // of "lang=%d&uid=%d&mode=%d" followed by `rest`.
     void sendMissionRequest(int mode, const std::string& rest,
                             void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*));
+    // A purchase's or a sale's reply up to the tutorial: the gold, the row
+    // and header, the message; false when the reply was refused.
+    bool handleBuildingTrade(CHttpResponse* response, bool bought);
     // A deposit's or a withdrawal's reply: the bank's message `messageText`,
     // then the screen again.
     void handleBankChange(CHttpResponse* response, int messageText);

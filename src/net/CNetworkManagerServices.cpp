@@ -22,7 +22,6 @@ namespace {
 const char* const kMonsterPath = "/monster_dev.php";
 const char* const kAuctionPath = "/auction.php";
 const char* const kShopPath = "/shop.php";
-const char* const kBuildingPath = "/building.php";
 const char* const kGuildPath = "/guild.php";
 
 // The currency of the gem shop's prices and purchases.
@@ -146,19 +145,6 @@ void CNetworkManager::CallbackShopGemBuy(CHttpClient* /*client*/, CHttpResponse*
         app->m_isPurchasing = false;
     }
     // The gem shop's purchase result (credit, "ia.tmp", result popup) is built here.
-    finishScreenReply(response);
-}
-
-void CNetworkManager::RequestBuildingList(int type)
-{
-    char query[96];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=0&type=%d", currentLanguage(), m_Uid, type);
-    sendScreenRequest(kBuildingPath, query, &CNetworkManager::CallbackBuildingList);
-}
-
-void CNetworkManager::CallbackBuildingList(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The building screen (CGameBuilding) is built here.
     finishScreenReply(response);
 }
 
