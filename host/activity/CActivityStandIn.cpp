@@ -36,6 +36,8 @@ public:
 
     bool isReady() const { return m_Method != nullptr; }
     JNIEnv* getEnv() const { return m_Env; }
+    jclass getClass() const { return m_Class; }
+    jmethodID getMethod() const { return m_Method; }
 
     // True when the call returned without an exception.
     template <typename... Args>
@@ -159,6 +161,41 @@ bool CActivityStandIn::fireIAB(int status, const char* signedData, const char* s
     dropText(env, sign);
     dropText(env, data);
     return done;
+}
+
+bool CActivityStandIn::scriptPurchase(int status, const char* signedData, const char* signature)
+{
+    CStandInCall call("scriptPurchase", "(ILjava/lang/String;Ljava/lang/String;)V");
+    if (!call.isReady()) {
+        return false;
+    }
+    JNIEnv* env = call.getEnv();
+    jstring data = makeText(env, signedData);
+    jstring sign = makeText(env, signature);
+    const bool done = call.callVoid(static_cast<jint>(status), data, sign);
+    dropText(env, sign);
+    dropText(env, data);
+    return done;
+}
+
+bool CActivityStandIn::answerPurchase()
+{
+    CStandInCall call("answerPurchase", "()Z");
+    if (!call.isReady()) {
+        return false;
+    }
+    const jboolean answered = call.getEnv()->CallStaticBooleanMethod(call.getClass(), call.getMethod());
+    return !CJniHelper::clearException(call.getEnv()) && answered == JNI_TRUE;
+}
+
+int CActivityStandIn::getUnconsumedPurchases()
+{
+    CStandInCall call("unconsumedPurchases", "()I");
+    if (!call.isReady()) {
+        return -1;
+    }
+    const jint count = call.getEnv()->CallStaticIntMethod(call.getClass(), call.getMethod());
+    return CJniHelper::clearException(call.getEnv()) ? -1 : static_cast<int>(count);
 }
 
 bool CActivityStandIn::fireAD(int status)

@@ -44,6 +44,14 @@ public:
     bool fireIAB(int status, const char* signedData, const char* signature);
     bool fireAD(int status);
 
+    // The store: the answer (status, signed data, signature) it gives the
+    // next purchase flow the module launches; the flow under way answered
+    // through the purchase entry point (false when none waits or nothing was
+    // scripted); the purchases paid and not yet consumed (-1 without a JVM).
+    bool scriptPurchase(int status, const char* signedData, const char* signature);
+    bool answerPurchase();
+    int getUnconsumedPurchases();
+
     // Has Java load the module library at `path` (System.load).
     bool loadModule(const char* path);
 };

@@ -234,17 +234,31 @@ void CGameApp::setADErrorMessage(float /*dt*/)
     CGameSound::resumeBGM();
 }
 
-const char* CGameApp::getGemShopText(int /*item*/)
+const char* CGameApp::getGemShopText(int item)
 {
-    // The gem shop screen and its table of server texts arrive with the
-    // shops; until then there is no screen that could have launched a purchase.
-    return "";
+    CGameApp* app = getInstance();
+    if (app == nullptr || item < 89 || item > 91)
+        return "";
+    return app->m_GemShopTexts[item - 89].c_str();
 }
 
 int CGameApp::getGemShopPurchaseItem()
 {
-    // The gem shop's row under purchase arrives with the shops (see above).
-    return -1;
+    CGameApp* app = getInstance();
+    return app ? app->m_GemShopPurchaseItem : -1;
+}
+
+void CGameApp::setGemShopPurchase(int item, const char* text89, const char* text90, const char* text91)
+{
+    m_GemShopPurchaseItem = item;
+    m_GemShopTexts[0] = text89 ? text89 : "";
+    m_GemShopTexts[1] = text90 ? text90 : "";
+    m_GemShopTexts[2] = text91 ? text91 : "";
+}
+
+void CGameApp::clearGemShopPurchaseItem()
+{
+    m_GemShopPurchaseItem = -1;
 }
 
 void CGameApp::requestFreeCharge(int kind)

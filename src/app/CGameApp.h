@@ -4,6 +4,7 @@
 #include "kit/_OPTION.h"
 
 #include <cstdint>
+#include <string>
 
 class CNetworkManager;
 class CScene;
@@ -54,6 +55,13 @@ public:
     // The item number (`itemdbidx`) of the gem shop row whose purchase is
     // under way; -1 when there is none.
     static int getGemShopPurchaseItem();
+    // The gem purchase the player confirmed: the pack's item number and the
+    // gem shop's failure texts 89, 90 and 91, kept here from the
+    // confirmation to the report's reply, so that neither depends on the
+    // gem shop still being shown when the store answers.
+    void setGemShopPurchase(int item, const char* text89, const char* text90, const char* text91);
+    // The report's reply has come back: no purchase is under way any more.
+    void clearGemShopPurchaseItem();
     // The free charge a rewarded advertisement paid for: 0 HP, 1 energy,
     // 2 power.
     static void requestFreeCharge(int kind);
@@ -77,6 +85,9 @@ public:
     int32_t m_TipIndex;
     // time() when the application last went to the background; 0 = never.
     int32_t m_BackgroundTime;
+    // The confirmed gem purchase (see setGemShopPurchase); -1 none.
+    int32_t m_GemShopPurchaseItem = -1;
+    std::string m_GemShopTexts[3];
 
 private:
     // The scene a re-login starts from (after a long absence, or any return

@@ -1,32 +1,19 @@
 #include "battle/CGameBattleUser.h"
 
 #include "app/CGameApp.h"
-#include "battle/CGameBattleWidgets.h"
-#include "platform/base/CClock.h"
-#include "kit/CDragList.h"
 #include "kit/CGameSound.h"
-#include "kit/CMonsterTable.h"
-#include "kit/CUtility.h"
 #include "main/CGameMain.h"
 #include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
-#include "platform/scene/CDirector.h"
 #include "platform/scene/CIntervalActions.h"
 #include "platform/scene/CSprite.h"
-#include "platform/ui/CButton.h"
-#include "platform/ui/CImageView.h"
 #include "platform/ui/CTouchGroup.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <functional>
 
 namespace {
-
-using Widgets = CGameBattleWidgets;
-
-const int kPortuguese = 10;
 
 const CPopupSpec kInfoPopup = {CGameBattleUser::kInfoLayout,    216, CGameBattleUser::kInfoWindowTag,
                                CGameBattleUser::kInfoDimTag,    CGameBattleUser::kInfoRunPosition,
@@ -48,11 +35,6 @@ CNetworkManager* network()
     return app ? app->m_NetworkManager : nullptr;
 }
 
-bool isRowButton(const std::string& name)
-{
-    return name == "button_mon_kk" || name == "Button_att" || name == "btton_recon";
-}
-
 } // namespace
 
 CGameBattleUser* CGameBattleUser::create()
@@ -60,170 +42,37 @@ CGameBattleUser* CGameBattleUser::create()
     return vcCreate<CGameBattleUser>();
 }
 
-CGameBattleUser::CGameBattleUser() = default;
+CGameBattleUser::CGameBattleUser() : CGameBattleOpponentList(kRunPosition, 1) {}
 
 CGameBattleUser::~CGameBattleUser() = default;
 
 bool CGameBattleUser::init()
 {
-    if (!CLayer::init()) {
-        return false;
-    }
     (void)s_isInfoRowRegistered;
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setRunPosition(kRunPosition, 0);
-    }
-    m_Texts.assign(kTextCount, std::string());
-    return true;
+    return CGameBattleOpponentList::init();
 }
 
 void CGameBattleUser::onExit()
 {
-    m_Texts.assign(kTextCount, std::string());
-    m_RowUid.clear();
-    m_RowName.clear();
-    m_RowLevel.clear();
-    m_RowHonor.clear();
     // A profile opened from this list goes with it.
     if (CGameMain* main = CGameMain::getInstance(); main && main->m_OverlayHost) {
         main->m_OverlayHost->removeFromParent();
         main->m_OverlayHost = nullptr;
     }
-    CLayer::onExit();
+    CGameBattleOpponentList::onExit();
 }
 
-void CGameBattleUser::setUiText(const char* const* texts)
+const CPopupSpec& CGameBattleUser::getInfoPopup() const
 {
-    m_Texts.assign(kTextCount, std::string());
-    for (int i = 0; texts && i < kTextCount; ++i) {
-        m_Texts[i] = texts[i] ? texts[i] : "";
-    }
+    return kInfoPopup;
 }
 
-const char* CGameBattleUser::getUiText(int index) const
+CTouchGroup* CGameBattleUser::setBattleUser(float y, int id, int uid, const char* name, int level, int honor,
+                                            int leaderKind)
 {
-    return index >= 0 && index < static_cast<int>(m_Texts.size()) ? m_Texts[index].c_str() : "";
-}
-
-std::string CGameBattleUser::getCapacityText(int64_t shown, int64_t capacity)
-{
-    std::string text = CUtility::getCommaNumber(shown);
-    text += "/";
-    text += CUtility::getCommaNumber(capacity);
-    return text;
-}
-
-// ---------------------------------------------------------------------------
-// Building
-
-void CGameBattleUser::setDisplayFrame()
-{
-    const float height = getContentSize().height;
-    const CSize win = CDirector::getInstance()->getWinSize();
-    if (CTouchGroup* tabs = Widgets::loadGroup(kTabLayout)) {
-        tabs->setPosition(0, height - 103);
-        addChild(tabs, 10, kLayoutTag);
-        if (CUtility::getCurrentLanguage() == kPortuguese) {
-            if (auto* title = tabs->getWidgetByName<CImageView>("title_img")) {
-                title->loadTexture("localization/portuguese/t_battle.png");
-            }
-        }
-        Widgets::setShown(tabs, "button_1_on", true);
-        Widgets::setShown(tabs, "button_1_off", false);
-        Widgets::setShown(tabs, "button_2_on", false);
-        Widgets::setShown(tabs, "button_3_on", false);
-        Widgets::setLive(tabs, "button_2_off", this);
-        Widgets::setLive(tabs, "button_3_off", this);
-        const char* const captions[3][3] = {{"button_1_txt", "button_1_txt_0", "button_1_off_txt"},
-                                            {"button_2_txt", "button_2_txt_0", "button_2_off_txt"},
-                                            {"button_3_txt", "button_3_txt_0", "button_3_off_txt"}};
-        for (int tab = 0; tab < 3; ++tab) {
-            for (const char* name : captions[tab]) {
-                Widgets::setText(tabs, name, getUiText(tab));
-            }
-        }
-    }
-    m_ListContainer = CLayer::create();
-    m_ListView = CDragList::create(CSize(win.width, height - 57), m_ListContainer);
-    if (m_ListView) {
-        m_ListView->setAnchorPoint(CPoint(0, 0));
-        m_ListView->setPosition(0, 0);
-        m_ListView->setDirection(CScrollViewDirection::VERTICAL);
-        m_ListView->setBounceable(true);
-        addChild(m_ListView, 5);
-    }
-}
-
-void CGameBattleUser::setGameContents()
-{
-    if (!m_ListContainer) {
-        return;
-    }
-    CTouchGroup* header = Widgets::loadGroup(kHeaderLayout);
-    if (!header) {
-        return;
-    }
-    header->setPosition(0, m_ListContainer->getContentSize().height - 131 - 46);
-    m_ListContainer->addChild(header, 1, kLayoutTag);
-    Widgets::setText(header, "att_po_txt", getUiText(4));
-    Widgets::setText(header, "battle_po_txt", getUiText(5));
-    Widgets::setText(header, "battlelist_txt01", getUiText(6));
-    Widgets::setText(header, "battlelist_txt02", getUiText(6));
-    Widgets::setText(header, "arrayl_txt", getUiText(27));
-
+    CTouchGroup* row = CGameBattleOpponentList::setBattleUser(y, id, uid, name, level, honor, leaderKind);
     const CUserInfo* info = userInfo();
-    const int64_t level = info ? info->level : 0;
-    const int64_t uniqueCapacity = 5 * static_cast<int64_t>(m_BuildingMonsterCount) + 25;
-    const int64_t normalCapacity = static_cast<int64_t>(m_ItemMonsterCount) + 10 * level;
-    const int64_t guildCapacity = 10 * static_cast<int64_t>(m_BuildingGuildCount);
-    Widgets::setText(header, "att_po_num_1",
-            getCapacityText(std::min<int64_t>(m_CountMonsterUnique, uniqueCapacity), uniqueCapacity).c_str());
-    Widgets::setText(header, "battle_po_num_1",
-            getCapacityText(std::min<int64_t>(m_CountMonsterNormal, normalCapacity), normalCapacity).c_str());
-    Widgets::setText(header, "battle_po_num_2",
-            getCapacityText(std::min<int64_t>(m_CountMonsterGuild, guildCapacity), guildCapacity).c_str());
-    for (const char* name : {"button_arrayl", "button_info"}) {
-        if (CWidget* button = header->getWidgetByName(name)) {
-            button->setTouchEnabled(true);
-            button->addTouchEventListener(this, &CGameBattleUser::touchEvent);
-        }
-    }
-}
-
-void CGameBattleUser::setRowCount(int count)
-{
-    m_RowCount = std::max(count, 0);
-    m_RowUid.assign(static_cast<size_t>(m_RowCount), 0);
-    m_RowName.assign(static_cast<size_t>(m_RowCount), std::string());
-    m_RowLevel.assign(static_cast<size_t>(m_RowCount), 0);
-    m_RowHonor.assign(static_cast<size_t>(m_RowCount), 0);
-}
-
-void CGameBattleUser::setBattleUser(float y, int id, int uid, const char* name, int level, int honor, int leaderKind)
-{
-    if (id < 0 || id >= m_RowCount || !m_ListContainer) {
-        return;
-    }
-    m_RowUid[id] = uid;
-    m_RowName[id] = name ? name : "";
-    m_RowLevel[id] = level;
-    m_RowHonor[id] = honor;
-
-    CTouchGroup* row = Widgets::loadGroup(kRowLayout);
-    if (!row) {
-        return;
-    }
-    row->setPosition(0, y - kRowHeight);
-    m_ListContainer->removeChildByTag(kRowTagBase + id);
-    m_ListContainer->addChild(row, 10, kRowTagBase + id);
-    if (CUtility::getCurrentLanguage() == kPortuguese) {
-        if (auto* icon = row->getWidgetByName<CImageView>("icon_lv")) {
-            icon->loadTexture("localization/portuguese/level_2.png");
-        }
-    }
-
-    const CUserInfo* info = userInfo();
-    if (info && (info->mission_battle_idx == 1 || info->mission_battle_idx == 2)) {
+    if (row && info && (info->mission_battle_idx == 1 || info->mission_battle_idx == 2)) {
         if (CSprite* ring = CSprite::create("img/Common/tutorial_ring.png")) {
             ring->setAnchorPoint(CPoint(0.5f, 0.5f));
             ring->setPosition(430, y - 89);
@@ -234,66 +83,36 @@ void CGameBattleUser::setBattleUser(float y, int id, int uid, const char* name, 
             m_ListContainer->addChild(ring, kTutorialRingTag, kTutorialRingTag);
         }
     }
-
-    Widgets::setText(row, "att_txt", getUiText(7));
-    Widgets::setText(row, "recon_txt", getUiText(8));
-    Widgets::setText(row, "btkk_name", name);
-    char number[32];
-    std::snprintf(number, sizeof(number), "%d", level);
-    Widgets::setText(row, "lv_num", number);
-    Widgets::setText(row, "trop_num", CUtility::getCommaNumber(honor));
-    if (auto* medal = row->getWidgetByName<CImageView>("icon_trop")) {
-        char file[48];
-        std::snprintf(file, sizeof(file), "img/Medal/%02d.png", CUtility::getMedalIndex(honor));
-        medal->loadTexture(file);
-    }
-    if (auto* leader = row->getWidgetByName<CButton>("button_mon_kk")) {
-        if (leaderKind > 0) {
-            const std::string icon = CMonsterTable::getIconFile(leaderKind);
-            if (!icon.empty()) {
-                leader->loadTextures(icon, icon, icon);
-            }
-        }
-    }
-    for (int star = 1; star <= 5; ++star) {
-        char starName[16];
-        std::snprintf(starName, sizeof(starName), "star_kk%d", star);
-        if (CWidget* widget = row->getWidgetByName(starName)) {
-            widget->setVisible(leaderKind >= 1 && CMonsterTable::isStarShown(leaderKind, star));
-        }
-    }
-    for (const char* button : {"button_mon_kk", "Button_att", "btton_recon"}) {
-        Widgets::setLive(row, button, this);
-    }
+    return row;
 }
 
-CTouchGroup* CGameBattleUser::getHeader() const
+void CGameBattleUser::setHeaderButtons(CTouchGroup* header)
 {
-    return m_ListContainer ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(kLayoutTag)) : nullptr;
-}
-
-CTouchGroup* CGameBattleUser::getRow(int id) const
-{
-    return m_ListContainer ? dynamic_cast<CTouchGroup*>(m_ListContainer->getChildByTag(kRowTagBase + id)) : nullptr;
+    for (const char* name : {"button_arrayl", "button_info"}) {
+        if (CWidget* button = header->getWidgetByName(name)) {
+            button->setTouchEnabled(true);
+            button->addTouchEventListener(static_cast<CGameBattleOpponentList*>(this),
+                                          &CGameBattleOpponentList::touchEvent);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Touches
 
-int CGameBattleUser::getRowOf(CRef* sender) const
+bool CGameBattleUser::isTutorialGate() const
 {
-    for (CNode* node = dynamic_cast<CNode*>(sender); node; node = node->getParent()) {
-        if (dynamic_cast<CTouchGroup*>(node) && node->getParent() == m_ListContainer) {
-            const int row = node->getTag() - kRowTagBase;
-            return row >= 0 && row < m_RowCount ? row : -1;
-        }
-    }
-    return -1;
+    const CUserInfo* info = userInfo();
+    return info && info->mission_battle_idx == 2 && info->mission_battle_step == 1;
 }
 
-bool CGameBattleUser::isRowUidKnown(int row) const
+bool CGameBattleUser::isPressAllowed(const std::string& name)
 {
-    return row >= 0 && row < static_cast<int>(m_RowUid.size());
+    if (isTutorialGate() && name != "Button_att") {
+        CPopupWindow::refuse(userInfo()->getText(18));
+        return false;
+    }
+    return true;
 }
 
 bool CGameBattleUser::checkFit() const
@@ -322,128 +141,52 @@ bool CGameBattleUser::checkFit() const
     return true;
 }
 
-void CGameBattleUser::touchEvent(CRef* sender, CTouchEventType type)
+void CGameBattleUser::touchRefresh()
 {
-    CPopupWindow::isPressed(sender, type);
-    auto* widget = dynamic_cast<CWidget*>(sender);
-    CGameMain* main = CGameMain::getInstance();
-    if (!widget || !main) {
-        return;
-    }
-    const std::string name = widget->getName();
-
-    if (isRowButton(name) && m_ListView) {
-        bool press = false;
-        switch (type) {
-        case CTouchEventType::BEGAN:
-            m_ListView->beginTouch(widget->getTouchStartPos());
-            break;
-        case CTouchEventType::MOVED:
-            m_ListView->moveTouch(widget->getTouchMovePos());
-            break;
-        case CTouchEventType::ENDED:
-        case CTouchEventType::CANCELED:
-            press = m_ListView->endTouch() && type == CTouchEventType::ENDED;
-            break;
-        }
-        m_isDragging = m_ListView->m_isDragging;
-        m_isDragBlocked = m_ListView->m_isDragBlocked;
-        m_DragPoint = m_ListView->m_DragPoint;
-        if (!press) {
-            return;
-        }
-    } else if (type != CTouchEventType::ENDED) {
-        return;
-    }
-
-    CUserInfo* info = main->m_UserInfo;
-    const bool gate = info && info->mission_battle_idx == 2 && info->mission_battle_step == 1;
-    if (gate && name != "Button_att") {
-        CPopupWindow::refuse(info->getText(18));
-        return;
-    }
-    CNetworkManager* net = network();
-    if (!net) {
-        return;
-    }
-
-    if (name == "button_1_off" || name == "button_arrayl") {
+    if (CNetworkManager* net = network()) {
         CGameSound::playEFF(CPopupWindow::kButtonSound);
         net->RequestBattleUser(0);
-    } else if (name == "button_2_off") {
-        CGameSound::playEFF(CPopupWindow::kButtonSound);
-        net->RequestBattleClanRevenge();
-    } else if (name == "button_3_off") {
-        CGameSound::playEFF(CPopupWindow::kButtonSound);
-        net->RequestBattleBossRaid();
-    } else if (name == "button_info") {
-        CGameSound::playEFF(CPopupWindow::kButtonSound);
-        setWindowListInfo();
-    } else if (name == "Button_att") {
-        if (gate && m_ListContainer) {
-            m_ListContainer->removeChildByTag(kTutorialRingTag);
-        }
-        const int row = getRowOf(sender);
-        if (row < 0) {
-            return;
-        }
-        m_SelectedRow = row;
-        if (!checkFit()) {
-            return;
-        }
-        CGameSound::playEFF(CPopupWindow::kButtonSound);
-        net->RequestBattleUserAttack(m_RowUid[row], 0, 0);
-    } else if (name == "button_mon_kk") {
-        const int row = getRowOf(sender);
-        if (!isRowUidKnown(row)) {
-            return;
-        }
-        m_SelectedRow = row;
-        CGameSound::playEFF(CPopupWindow::kButtonSound);
-        net->RequestUserInformation(m_RowUid[row], 0);
-    } else if (name == "btton_recon") {
-        const int row = getRowOf(sender);
-        if (!isRowUidKnown(row) || !checkFit()) {
-            return;
-        }
-        m_SelectedRow = row;
-        CGameSound::playEFF(CPopupWindow::kButtonSound);
-        net->RequestBattleReconnaissanceQuestion(m_RowUid[row]);
     }
 }
 
-// ---------------------------------------------------------------------------
-// The info window
-
-void CGameBattleUser::setWindowListInfo()
+void CGameBattleUser::touchAttack(CRef* sender)
 {
-    CTouchGroup* window = CPopupWindow::open(kInfoPopup);
-    if (!window) {
+    if (isTutorialGate() && m_ListContainer) {
+        m_ListContainer->removeChildByTag(kTutorialRingTag);
+    }
+    const int row = getRowOf(sender);
+    if (row < 0) {
         return;
     }
-    CPopupWindow::setLabel(window, "name1", getUiText(28));
-    CPopupWindow::setLabel(window, "name2", getUiText(28));
-    CPopupWindow::setLabel(window, "expl_txt", getUiText(29));
-    CPopupWindow::wireButton(window, "close_button", this, &CGameBattleUser::touchListInfo);
-}
-
-void CGameBattleUser::touchListInfo(CRef* sender, CTouchEventType type)
-{
-    if (!CPopupWindow::isPressed(sender, type)) {
+    m_SelectedRow = row;
+    CNetworkManager* net = network();
+    if (!net || !checkFit()) {
         return;
     }
-    if (CPopupWindow::isNamed(sender, "close_button")) {
-        CPopupWindow::accept();
-        setCloseListInfo();
+    CGameSound::playEFF(CPopupWindow::kButtonSound);
+    net->RequestBattleUserAttack(m_RowUid[row], 0, 0);
+}
+
+void CGameBattleUser::touchLeader(CRef* sender)
+{
+    const int row = getRowOf(sender);
+    CNetworkManager* net = network();
+    if (row < 0 || !net) {
+        return;
     }
+    m_SelectedRow = row;
+    CGameSound::playEFF(CPopupWindow::kButtonSound);
+    net->RequestUserInformation(m_RowUid[row], 0);
 }
 
-void CGameBattleUser::setCloseListInfo()
+void CGameBattleUser::touchReconnaissance(CRef* sender)
 {
-    CPopupWindow::close(kInfoPopup, this, &CGameBattleUser::cbCloseListInfo);
-}
-
-void CGameBattleUser::cbCloseListInfo(CNode* /*node*/, void* /*data*/)
-{
-    CPopupWindow::finish(kInfoPopup, false, nullptr);
+    const int row = getRowOf(sender);
+    CNetworkManager* net = network();
+    if (row < 0 || !net || !checkFit()) {
+        return;
+    }
+    m_SelectedRow = row;
+    CGameSound::playEFF(CPopupWindow::kButtonSound);
+    net->RequestBattleReconnaissanceQuestion(m_RowUid[row]);
 }

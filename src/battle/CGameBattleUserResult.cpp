@@ -4,6 +4,7 @@
 #include "kit/CGameSound.h"
 #include "kit/CMonsterTable.h"
 #include "kit/CUtility.h"
+#include "kit/CWidgetSetter.h"
 #include "main/CGameMain.h"
 #include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
@@ -19,10 +20,12 @@
 #include "platform/ui/CTouchGroup.h"
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
 #include <cstdio>
 
 namespace {
+
+using Widgets = CWidgetSetter;
 
 const int kPortuguese = 10;
 
@@ -59,44 +62,6 @@ CNetworkManager* network()
     return app ? app->m_NetworkManager : nullptr;
 }
 
-void setText(CTouchGroup* group, const char* name, const char* text)
-{
-    if (auto* label = group ? group->getWidgetByName<CTextLabel>(name) : nullptr) {
-        label->setText(text ? text : "");
-    }
-}
-
-void setText(CTouchGroup* group, const char* name, const std::string& text)
-{
-    setText(group, name, text.c_str());
-}
-
-void showWidget(CTouchGroup* group, const char* name, bool visible)
-{
-    if (CWidget* widget = group ? group->getWidgetByName(name) : nullptr) {
-        widget->setVisible(visible);
-    }
-}
-
-void loadPicture(CTouchGroup* group, const char* name, const std::string& file)
-{
-    CWidget* widget = group ? group->getWidgetByName(name) : nullptr;
-    if (auto* image = dynamic_cast<CImageView*>(widget)) {
-        image->loadTexture(file);
-    } else if (auto* button = dynamic_cast<CButton*>(widget)) {
-        button->loadTextures(file, file, file);
-    }
-}
-
-void setStars(CTouchGroup* group, const char* format, int grade)
-{
-    for (int star = 1; star <= 5; ++star) {
-        char name[32];
-        std::snprintf(name, sizeof(name), format, star);
-        showWidget(group, name, star < grade);
-    }
-}
-
 void turnForever(CTouchGroup* group, const char* name)
 {
     if (CWidget* widget = group ? group->getWidgetByName(name) : nullptr) {
@@ -125,43 +90,20 @@ CGameBattleUserResult* CGameBattleUserResult::create()
     return vcCreate<CGameBattleUserResult>();
 }
 
-CGameBattleUserResult::CGameBattleUserResult() = default;
+CGameBattleUserResult::CGameBattleUserResult() : CGameScreen(kRunPosition) {}
 
 CGameBattleUserResult::~CGameBattleUserResult() = default;
 
 bool CGameBattleUserResult::init()
 {
-    if (!CLayer::init()) {
-        return false;
-    }
     (void)s_isScreenRowRegistered;
     (void)s_isClanRevengeRowRegistered;
     (void)s_isLevelUpRowRegistered;
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->setRunPosition(kRunPosition, 0);
+    if (!CGameScreen::init()) {
+        return false;
     }
     m_isClanRevengeAttack = false;
-    m_Texts.assign(kTextCount, std::string());
     return true;
-}
-
-void CGameBattleUserResult::onExit()
-{
-    m_Texts.assign(kTextCount, std::string());
-    CLayer::onExit();
-}
-
-void CGameBattleUserResult::setUiText(const char* const* texts)
-{
-    m_Texts.assign(kTextCount, std::string());
-    for (int i = 0; texts && i < kTextCount; ++i) {
-        m_Texts[i] = texts[i] ? texts[i] : "";
-    }
-}
-
-const char* CGameBattleUserResult::getUiText(int index) const
-{
-    return index >= 0 && index < static_cast<int>(m_Texts.size()) ? m_Texts[index].c_str() : "";
 }
 
 CTouchGroup* CGameBattleUserResult::addLayout(const char* file, float x, float y, int z, int tag)
@@ -194,43 +136,43 @@ void CGameBattleUserResult::setDisplayFrame(float y, int isWin, int64_t goldAdd,
         return;
     }
     if (CUtility::getCurrentLanguage() == kPortuguese) {
-        loadPicture(frame, "victory_ic", "localization/portuguese/t_victorywin.png");
-        loadPicture(frame, "defeat_ic", "localization/portuguese/t_defeat.png");
+        Widgets::setImage(frame, "victory_ic", "localization/portuguese/t_victorywin.png");
+        Widgets::setImage(frame, "defeat_ic", "localization/portuguese/t_defeat.png");
     }
-    showWidget(frame, "defeat_g", isWin == 0);
-    showWidget(frame, "victory_g", isWin == 1);
+    Widgets::setVisible(frame, "defeat_g", isWin == 0);
+    Widgets::setVisible(frame, "victory_g", isWin == 1);
     if (isWin == 1) {
         turnForever(frame, "bit_ratate");
     }
     CGameMain* main = CGameMain::getInstance();
     const int64_t honor = main && main->m_UserInfo ? main->m_UserInfo->honor : 0;
-    setText(frame, "grade_bonus_txt", getUiText(9));
-    setText(frame, "vip_bonus_txt", getUiText(76));
-    setText(frame, "gold1_num", CUtility::getCommaNumber(goldAdd));
-    setText(frame, "gold2_num", CUtility::getCommaNumber(honorGold));
-    setText(frame, "goldvip_num", CUtility::getCommaNumber(vipGold));
+    Widgets::setText(frame, "grade_bonus_txt", getUiText(9));
+    Widgets::setText(frame, "vip_bonus_txt", getUiText(76));
+    Widgets::setText(frame, "gold1_num", CUtility::getCommaNumber(goldAdd));
+    Widgets::setText(frame, "gold2_num", CUtility::getCommaNumber(honorGold));
+    Widgets::setText(frame, "goldvip_num", CUtility::getCommaNumber(vipGold));
     const std::string gained = CUtility::getCommaNumber(honor + honorAdd);
     const std::string lost = CUtility::getCommaNumber(honor - honorAdd);
     const std::string change = CUtility::getCommaNumber(honorAdd);
-    setText(frame, "tro_num", gained + " (+" + change + ")");
-    setText(frame, "exp_num", CUtility::getCommaNumber(expAdd));
-    setText(frame, "tro_def_num", lost + " (-" + change + ")");
-    setText(frame, "exp_def_num", CUtility::getCommaNumber(expAdd));
+    Widgets::setText(frame, "tro_num", gained + " (+" + change + ")");
+    Widgets::setText(frame, "exp_num", CUtility::getCommaNumber(expAdd));
+    Widgets::setText(frame, "tro_def_num", lost + " (-" + change + ")");
+    Widgets::setText(frame, "exp_def_num", CUtility::getCommaNumber(expAdd));
     for (const char* name : {"revengebtn_txt", "revengebtn_txt_0"}) {
-        setText(frame, name, getUiText(10));
+        Widgets::setText(frame, name, getUiText(10));
     }
     for (const char* name : {"findbtn_txt", "findbtn_txt_0"}) {
-        setText(frame, name, getUiText(11));
+        Widgets::setText(frame, name, getUiText(11));
     }
     for (const char* name : {"attbtn_txt", "attbtn_txt_0"}) {
-        setText(frame, name, getUiText(12));
+        Widgets::setText(frame, name, getUiText(12));
     }
-    showWidget(frame, "minor_def1", false);
+    Widgets::setVisible(frame, "minor_def1", false);
     char medal[48];
     std::snprintf(medal, sizeof(medal), "img/Medal/%02d.png",
                   CUtility::getMedalIndex(static_cast<int>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, honor)))));
-    loadPicture(frame, "tro01_ic", medal);
-    loadPicture(frame, "tro_def_ic", medal);
+    Widgets::setImage(frame, "tro01_ic", medal);
+    Widgets::setImage(frame, "tro_def_ic", medal);
     for (const char* name : {"button_revenge", "button_find", "button_att"}) {
         if (CWidget* button = frame->getWidgetByName(name)) {
             button->setTouchEnabled(true);
@@ -261,7 +203,7 @@ void CGameBattleUserResult::setFighterBackground(float y, int kind, int count)
 {
     const float c = setFighterBackgroundHeight(kind, count);
     if (CTouchGroup* panel = addLayout(kPanelLayout, 0, y - 65, 10)) {
-        setText(panel, "mon_txt", getUiText(23 + std::max(0, std::min(kind, 3))));
+        Widgets::setText(panel, "mon_txt", getUiText(23 + std::max(0, std::min(kind, 3))));
     }
     addFrameSprite(this, "img/Common/vellum_crest_middle.png", y - c + 12, c - 77);
     addFrameSprite(this, "img/Common/vellum_crest_bottom.png", y - c, -1);
@@ -275,9 +217,9 @@ void CGameBattleUserResult::setMonsterUnique(float y, int column, int kind, int 
     }
     const std::string file = CMonsterTable::getIconFile(kind);
     if (!file.empty()) {
-        loadPicture(icon, "mon_kk", file);
+        Widgets::setImage(icon, "mon_kk", file);
     }
-    setStars(icon, "star_k_%d", grade);
+    Widgets::setStars(icon, "star_k_%d", 5, grade);
 }
 
 void CGameBattleUserResult::setMonsterNormal(float y, int column, int kind, int grade, int count, bool isLoss)
@@ -288,12 +230,12 @@ void CGameBattleUserResult::setMonsterNormal(float y, int column, int kind, int 
     }
     const std::string file = CMonsterTable::getIconFile(kind);
     if (!file.empty()) {
-        loadPicture(icon, "mon_nn", file);
+        Widgets::setImage(icon, "mon_nn", file);
     }
-    setStars(icon, "star_nn_%d", grade);
+    Widgets::setStars(icon, "star_nn_%d", 5, grade);
     char text[32];
     std::snprintf(text, sizeof(text), isLoss ? "-%d" : "x%d", count);
-    setText(icon, "mjoin_num", text);
+    Widgets::setText(icon, "mjoin_num", text);
 }
 
 // ---------------------------------------------------------------------------
@@ -301,14 +243,12 @@ void CGameBattleUserResult::setMonsterNormal(float y, int column, int kind, int 
 
 int64_t CGameBattleUserResult::getStatBonus(int64_t total, int statPoint)
 {
-    const float bonus = static_cast<float>(total) * static_cast<float>(statPoint) / 1000.0f;
-    if (!std::isfinite(bonus)) {
-        return 0;
-    }
-    if (bonus >= 9.2e18f) {
+    // Exact: single precision loses the low digits of totals above 2^24.
+    const __int128 bonus = static_cast<__int128>(total) * statPoint / 1000;
+    if (bonus > INT64_MAX) {
         return INT64_MAX;
     }
-    if (bonus <= -9.2e18f) {
+    if (bonus < INT64_MIN) {
         return INT64_MIN;
     }
     return static_cast<int64_t>(bonus);
@@ -348,32 +288,32 @@ void CGameBattleUserResult::setBattleUserInfo(float y, const char* name, int mon
         const int64_t total = static_cast<int64_t>(monsterAttack) + uniqueAttack + clanAttack + buildingAttack;
         const int64_t bonus = getStatBonus(total, statPoint);
         const std::string title = CUtility::makeServerText(getUiText(13), name ? name : "");
-        setText(info, "useinfo_txt", title);
-        setText(info, "useinfo_txt_0", title);
-        setText(info, "total_join_txt", getUiText(isUser ? 14 : 84));
-        setText(info, "kkmon_att_txt", getUiText(15));
-        setText(info, "nnmon_att_txt", getUiText(16));
-        setText(info, "clan_att_txt", getUiText(17));
-        setText(info, "stat_bonus_txt", getUiText(19));
-        setText(info, "skilluse_txt", getUiText(21));
+        Widgets::setText(info, "useinfo_txt", title);
+        Widgets::setText(info, "useinfo_txt_0", title);
+        Widgets::setText(info, "total_join_txt", getUiText(isUser ? 14 : 84));
+        Widgets::setText(info, "kkmon_att_txt", getUiText(15));
+        Widgets::setText(info, "nnmon_att_txt", getUiText(16));
+        Widgets::setText(info, "clan_att_txt", getUiText(17));
+        Widgets::setText(info, "stat_bonus_txt", getUiText(19));
+        Widgets::setText(info, "skilluse_txt", getUiText(21));
         for (const char* caption : {"noskill_1_txt", "noskill_2_txt", "noskill_3_txt"}) {
-            setText(info, caption, getUiText(22));
+            Widgets::setText(info, caption, getUiText(22));
         }
-        setText(info, "total_att_txt", getUiText(83));
-        setText(info, "kkmon_att_num", CUtility::getCommaNumber(uniqueAttack));
-        setText(info, "nnmon_att_num", CUtility::getCommaNumber(monsterAttack));
-        setText(info, "clan_att_num", CUtility::getCommaNumber(clanAttack));
-        setText(info, "stat_bonus_num", CUtility::getCommaNumber(bonus));
+        Widgets::setText(info, "total_att_txt", getUiText(83));
+        Widgets::setText(info, "kkmon_att_num", CUtility::getCommaNumber(uniqueAttack));
+        Widgets::setText(info, "nnmon_att_num", CUtility::getCommaNumber(monsterAttack));
+        Widgets::setText(info, "clan_att_num", CUtility::getCommaNumber(clanAttack));
+        Widgets::setText(info, "stat_bonus_num", CUtility::getCommaNumber(bonus));
         const int64_t sum = (total > 0 && bonus > INT64_MAX - total) ? INT64_MAX : total + bonus;
-        setText(info, "total_att_num", CUtility::getCommaNumber(sum));
+        Widgets::setText(info, "total_att_num", CUtility::getCommaNumber(sum));
         char text[64];
         std::snprintf(text, sizeof(text), "(x%.1f%%)", static_cast<double>(static_cast<float>(statPoint) / 10.0f));
-        setText(info, "stat_bonus22_num", text);
-        setText(info, "kkmon_join_num", CUtility::makeServerText(getUiText(20), CUtility::getCommaNumber(uniqueCount)));
-        setText(info, "nnmon_join_num", CUtility::makeServerText(getUiText(20), CUtility::getCommaNumber(monsterCount)));
-        setText(info, "clan_join_num", CUtility::makeServerText(getUiText(20), CUtility::getCommaNumber(clanCount)));
+        Widgets::setText(info, "stat_bonus22_num", text);
+        Widgets::setText(info, "kkmon_join_num", CUtility::makeServerText(getUiText(20), CUtility::getCommaNumber(uniqueCount)));
+        Widgets::setText(info, "nnmon_join_num", CUtility::makeServerText(getUiText(20), CUtility::getCommaNumber(monsterCount)));
+        Widgets::setText(info, "clan_join_num", CUtility::makeServerText(getUiText(20), CUtility::getCommaNumber(clanCount)));
         std::snprintf(text, sizeof(text), "-%d", hpLoss);
-        setText(info, "heartpoint_num", text);
+        Widgets::setText(info, "heartpoint_num", text);
 
         const int kinds[3] = {skillKind1, skillKind2, skillKind3};
         const int types[3] = {skillType1, skillType2, skillType3};
@@ -384,24 +324,24 @@ void CGameBattleUserResult::setBattleUserInfo(float y, const char* name, int mon
         const char* const empties[3] = {"no_skill_g1", "no_skill_g2", "no_skill_g3"};
         for (int i = 0; i < 3; ++i) {
             const bool has = types[i] > 0;
-            showWidget(info, rows[i], has);
-            showWidget(info, empties[i], !has);
+            Widgets::setVisible(info, rows[i], has);
+            Widgets::setVisible(info, empties[i], !has);
             if (!has) {
                 continue;
             }
             char widget[32];
             std::snprintf(widget, sizeof(widget), "skillname_%d_txt", i + 1);
-            setText(info, widget, names[i] ? names[i] : "");
+            Widgets::setText(info, widget, names[i] ? names[i] : "");
             std::snprintf(widget, sizeof(widget), "skillname_%d_per", i + 1);
-            setText(info, widget, setSkillPoint(types[i], points[i]));
+            Widgets::setText(info, widget, setSkillPoint(types[i], points[i]));
             std::snprintf(widget, sizeof(widget), "kkmon%d", i + 1);
             const std::string icon = CMonsterTable::getIconFile(kinds[i]);
             if (!icon.empty()) {
-                loadPicture(info, widget, icon);
+                Widgets::setImage(info, widget, icon);
             }
             char stars[32];
             std::snprintf(stars, sizeof(stars), "star_kk%d_%%d", i + 1);
-            setStars(info, stars, grades[i]);
+            Widgets::setStars(info, stars, 5, grades[i]);
         }
     }
     addFrameSprite(this, "img/Common/vellum_crest_out_middle.png", y - 411 - panelsHeight, panelsHeight);
@@ -462,15 +402,15 @@ void CGameBattleUserResult::setWindowLevelUp(int level, int /*areaIdx*/, const c
         return;
     }
     if (CUtility::getCurrentLanguage() == kPortuguese) {
-        loadPicture(window, "levelup_ic", "localization/portuguese/t_levelup.png");
-        loadPicture(window, "congrt_ic", "localization/portuguese/t_congraturation.png");
+        Widgets::setImage(window, "levelup_ic", "localization/portuguese/t_levelup.png");
+        Widgets::setImage(window, "congrt_ic", "localization/portuguese/t_congraturation.png");
     }
     char text[32];
     std::snprintf(text, sizeof(text), "%d", level);
     CPopupWindow::setLabel(window, "level_num", text);
     CPopupWindow::setLabel(window, "level_num_0", text);
     CPopupWindow::setLabel(window, "stat_txt", getUiText(65));
-    showWidget(window, "area_txt", false);
+    Widgets::setVisible(window, "area_txt", false);
     CPopupWindow::setLabel(window, "cfm_txt", getUiText(67));
     CPopupWindow::setLabel(window, "cfm_txt_0", getUiText(67));
     turnForever(window, "bit_ratate");

@@ -5,10 +5,10 @@
 // grid of monster icons per kind of monster that took part. Its buttons find
 // another opponent, attack the same target again, or buy a clan revenge on
 // the target; a level-up window may open over it. Built only by
-// CNetworkManager::setBattleUserResult from the kept attack reply (in
-// CGameMain::m_GameBattleUserResult).
+// CNetworkManager::setBattleUserResult from the kept attack reply, through
+// CGameMain::openScreen (in CGameMain::m_GameBattleUserResult).
 
-#include "platform/scene/CLayer.h"
+#include "main/CGameScreen.h"
 #include "platform/ui/CWidget.h"
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 
 class CTouchGroup;
 
-class CGameBattleUserResult : public CLayer {
+class CGameBattleUserResult : public CGameScreen {
 public:
     static constexpr int kTextCount = 97;
     static constexpr int kRunPosition = 26;
@@ -49,11 +49,9 @@ public:
     CGameBattleUserResult();
     ~CGameBattleUserResult() override;
     bool init() override;
-    void onExit() override;
 
-    void setUiText(const char* const* texts);
-    const char* getUiText(int index) const;
-
+    // The result frame at height y (the screen's fixed frame is this).
+    using CGameScreen::setDisplayFrame;
     void setDisplayFrame(float y, int isWin, int64_t goldAdd, int expAdd, int honorAdd, int honorGold, int vipGold);
     static float setFighterBackgroundHeight(int kind, int count);
     void setFighterBackground(float y, int kind, int count);
@@ -66,7 +64,8 @@ public:
                            float skillPoint1, float skillPoint2, float skillPoint3, int skillGrade1, int skillGrade2,
                            int skillGrade3, float panelsHeight, int hpLoss, bool isUser);
     static std::string setSkillPoint(int skillType, float point);
-    // The stat bonus of a strength block: (total x statPoint) / 1000.
+    // The stat bonus of a strength block: (total x statPoint) / 1000, exact
+    // (truncated towards zero, saturated).
     static int64_t getStatBonus(int64_t total, int statPoint);
 
     void setWindowLevelUp(int level, int areaIdx, const char* areaName, int titleIdx, const char* titleName);
@@ -88,7 +87,6 @@ public:
     bool m_isClanRevengeAttack = false;
     bool m_isRevengeDiverted = false;
     bool m_isRevengeConfirmed = false;
-    std::vector<std::string> m_Texts;
 
 private:
     CTouchGroup* addLayout(const char* file, float x, float y, int z, int tag = -1);

@@ -1,36 +1,22 @@
 #include "battle/CGameBossBattleRank.h"
 
-#include "app/CGameApp.h"
-#include "platform/base/CClock.h"
-#include "kit/CDragList.h"
-#include "kit/CGameSound.h"
 #include "kit/CUtility.h"
+#include "kit/CWidgetSetter.h"
 #include "main/CGameMain.h"
-#include "net/CNetworkManager.h"
 #include "net/CReplyReader.h"
 #include "net/CUserInfo.h"
-#include "platform/scene/CLayer.h"
-#include "platform/ui/CButton.h"
-#include "platform/ui/CImageView.h"
-#include "platform/ui/CLayoutReader.h"
-#include "platform/ui/CTextLabel.h"
 #include "platform/ui/CTouchGroup.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 
 namespace {
 
 const char* const kRankRowLayout = "uieditor/battleUi_bossbattle_totalrank_table.json";
-const char* const kButtonSound = "sounds/EFF/button.mp3";
 
-int intAttr(const tinyxml2::XMLElement* element, const char* name)
-{
-    return CReplyReader::intAttribute(element, name);
-}
+using Widgets = CWidgetSetter;
 
 } // namespace
 
@@ -40,12 +26,12 @@ CBossFighter CGameBossBattleRank::readFighter(const tinyxml2::XMLElement* elemen
     if (!element) {
         return fighter;
     }
-    fighter.idx = intAttr(element, "idx");
-    fighter.midx = intAttr(element, "midx");
-    fighter.grade_attack = intAttr(element, "grade_attack");
-    fighter.grade = intAttr(element, "grade");
-    fighter.image_grade = intAttr(element, "image_grade");
-    fighter.image_index = intAttr(element, "image_index");
+    fighter.idx = CReplyReader::intAttribute(element, "idx");
+    fighter.midx = CReplyReader::intAttribute(element, "midx");
+    fighter.grade_attack = CReplyReader::intAttribute(element, "grade_attack");
+    fighter.grade = CReplyReader::intAttribute(element, "grade");
+    fighter.image_grade = CReplyReader::intAttribute(element, "image_grade");
+    fighter.image_index = CReplyReader::intAttribute(element, "image_index");
     return fighter;
 }
 
@@ -55,17 +41,17 @@ CBossRankRow CGameBossBattleRank::readRankRow(const tinyxml2::XMLElement* elemen
     if (!element) {
         return row;
     }
-    row.rank = intAttr(element, "rank");
-    row.attack_count = intAttr(element, "attack_count");
-    row.attack_damage = CUtility::atoll(element->Attribute("attack_damage"));
-    row.user_idx = intAttr(element, "user_idx");
+    row.rank = CReplyReader::intAttribute(element, "rank");
+    row.attack_count = CReplyReader::intAttribute(element, "attack_count");
+    row.attack_damage = CReplyReader::int64Attribute(element, "attack_damage");
+    row.user_idx = CReplyReader::intAttribute(element, "user_idx");
     row.user_name = CReplyReader::textAttribute(element, "user_name");
-    row.user_honor = intAttr(element, "user_honor");
-    row.user_level = intAttr(element, "user_level");
-    row.delegate_midx = intAttr(element, "delegate_midx");
-    row.delegate_grade = intAttr(element, "delegate_grade");
-    row.delegate_image_grade = intAttr(element, "delegate_image_grade");
-    row.delegate_image_index = intAttr(element, "delegate_image_index");
+    row.user_honor = CReplyReader::intAttribute(element, "user_honor");
+    row.user_level = CReplyReader::intAttribute(element, "user_level");
+    row.delegate_midx = CReplyReader::intAttribute(element, "delegate_midx");
+    row.delegate_grade = CReplyReader::intAttribute(element, "delegate_grade");
+    row.delegate_image_grade = CReplyReader::intAttribute(element, "delegate_image_grade");
+    row.delegate_image_index = CReplyReader::intAttribute(element, "delegate_image_index");
     row.isPresent = true;
     return row;
 }
@@ -77,7 +63,7 @@ int CGameBossBattleRank::readRankCount(const tinyxml2::XMLElement* root)
 }
 
 void CGameBossBattleRank::addRanking(const tinyxml2::XMLElement* root, int count, float y, CNode* container,
-                                     CTouchGroup* arena, int uid, const std::string* texts,
+                                     CTouchGroup* arena, int uid, const CServerTexts& texts,
                                      std::vector<CBossRankRow>& rows)
 {
     rows.assign(static_cast<size_t>(std::max(count, 0)), CBossRankRow());
@@ -88,7 +74,7 @@ void CGameBossBattleRank::addRanking(const tinyxml2::XMLElement* root, int count
     for (const tinyxml2::XMLElement* element = root->FirstChildElement("rank"); element;
          element = element->NextSiblingElement("rank")) {
         const CBossRankRow row = readRankRow(element);
-        const int id = intAttr(element, "id");
+        const int id = CReplyReader::intAttribute(element, "id");
         // A row needs an id of its own inside the announced count; one
         // without is not drawn (its own-line values still count).
         if (id >= 0 && id < count && !rows[static_cast<size_t>(id)].isPresent && drawn < kRankRowsShown) {
@@ -103,35 +89,36 @@ void CGameBossBattleRank::addRanking(const tinyxml2::XMLElement* root, int count
 }
 
 CTouchGroup* CGameBossBattleRank::addRankRow(CNode* container, float y, int id, const CBossRankRow& row,
-                                             const std::string* texts)
+                                             const CServerTexts& texts)
 {
-    CTouchGroup* group = container ? loadLayout(kRankRowLayout, CPoint(0, y - kRankRowHeight)) : nullptr;
+    CTouchGroup* group = container ? Widgets::loadGroup(kRankRowLayout) : nullptr;
     if (!group) {
         return nullptr;
     }
+    group->setPosition(0, y - kRankRowHeight);
     container->addChild(group, id + 11, id + kRankRowTagBase);
-    setLabel(group, "att_txt", text(texts, 52));
-    setLabel(group, "dam_txt", text(texts, 53));
-    setLabel(group, "name", getNameLevel(row.user_name.c_str(), row.user_level));
+    Widgets::setText(group, "att_txt", texts.get(52));
+    Widgets::setText(group, "dam_txt", texts.get(53));
+    Widgets::setText(group, "name", getNameLevel(row.user_name.c_str(), row.user_level));
     char number[24];
     std::snprintf(number, sizeof(number), "%d", row.rank);
-    setLabel(group, "rank_num", number);
-    setLabel(group, "tro_num", CUtility::getCommaNumber(row.user_honor));
+    Widgets::setText(group, "rank_num", number);
+    Widgets::setText(group, "tro_num", CUtility::getCommaNumber(row.user_honor));
     char medal[40];
     std::snprintf(medal, sizeof(medal), "img/Medal/%02d.png", CUtility::getMedalIndex(row.user_honor));
-    loadImage(group, "tro_icon", medal);
-    setLabel(group, "att_num", CUtility::getCommaNumber(row.attack_count));
-    setLabel(group, "dam_num", CUtility::getCommaNumber(row.attack_damage));
-    loadButtonImage(group, "cha_icon", getIconFile(row.delegate_image_grade, row.delegate_image_index));
-    setStars(group, "star%d", row.delegate_grade);
-    setShown(group, "rank_1st", row.rank == 1);
-    setShown(group, "rank_2nd", row.rank == 2);
-    setShown(group, "rank_3rd", row.rank == 3);
+    Widgets::setImage(group, "tro_icon", medal);
+    Widgets::setText(group, "att_num", CUtility::getCommaNumber(row.attack_count));
+    Widgets::setText(group, "dam_num", CUtility::getCommaNumber(row.attack_damage));
+    Widgets::setButtonImage(group, "cha_icon", getIconFile(row.delegate_image_grade, row.delegate_image_index));
+    Widgets::setStars(group, "star%d", 5, row.delegate_grade);
+    Widgets::setVisible(group, "rank_1st", row.rank == 1);
+    Widgets::setVisible(group, "rank_2nd", row.rank == 2);
+    Widgets::setVisible(group, "rank_3rd", row.rank == 3);
     return group;
 }
 
 void CGameBossBattleRank::setRankRow(CNode* container, std::vector<CBossRankRow>& rows, int count, float y, int id,
-                                     CBossRankRow row, const std::string* texts)
+                                     CBossRankRow row, const CServerTexts& texts)
 {
     if (id < 0 || id >= count || static_cast<size_t>(id) >= rows.size()) {
         return;
@@ -148,12 +135,12 @@ void CGameBossBattleRank::setMyRank(CTouchGroup* arena, int rank, int attackCoun
     }
     char number[24];
     std::snprintf(number, sizeof(number), "%d", rank);
-    setLabel(arena, "rank_num", number);
-    setLabel(arena, "att_num", CUtility::getCommaNumber(attackCount));
-    setLabel(arena, "dam_num", CUtility::getCommaNumber(damage));
-    setShown(arena, "rank_1st", rank == 1);
-    setShown(arena, "rank_2nd", rank == 2);
-    setShown(arena, "rank_3rd", rank == 3);
+    Widgets::setText(arena, "rank_num", number);
+    Widgets::setText(arena, "att_num", CUtility::getCommaNumber(attackCount));
+    Widgets::setText(arena, "dam_num", CUtility::getCommaNumber(damage));
+    Widgets::setVisible(arena, "rank_1st", rank == 1);
+    Widgets::setVisible(arena, "rank_2nd", rank == 2);
+    Widgets::setVisible(arena, "rank_3rd", rank == 3);
 }
 
 void CGameBossBattleRank::setOwnLine(CTouchGroup* arena, const CUserInfo* info, const CBossFighter& leader)
@@ -162,19 +149,19 @@ void CGameBossBattleRank::setOwnLine(CTouchGroup* arena, const CUserInfo* info, 
         return;
     }
     const int honor = info ? info->honor : 0;
-    setLabel(arena, "name", getNameLevel(info ? info->name : "", info ? info->level : 0));
-    setLabel(arena, "rank_num", "-");
-    setLabel(arena, "att_num", "-");
-    setLabel(arena, "dam_num", "-");
-    setLabel(arena, "tro_num", CUtility::getCommaNumber(honor));
+    Widgets::setText(arena, "name", getNameLevel(info ? info->name : "", info ? info->level : 0));
+    Widgets::setText(arena, "rank_num", "-");
+    Widgets::setText(arena, "att_num", "-");
+    Widgets::setText(arena, "dam_num", "-");
+    Widgets::setText(arena, "tro_num", CUtility::getCommaNumber(honor));
     char medal[40];
     std::snprintf(medal, sizeof(medal), "img/Medal/%02d.png", CUtility::getMedalIndex(honor));
-    loadImage(arena, "tro_icon", medal);
-    loadButtonImage(arena, "cha_icon", getIconFile(leader.image_grade, leader.image_index));
-    setStars(arena, "star%d", leader.grade);
-    setShown(arena, "rank_1st", false);
-    setShown(arena, "rank_2nd", false);
-    setShown(arena, "rank_3rd", false);
+    Widgets::setImage(arena, "tro_icon", medal);
+    Widgets::setButtonImage(arena, "cha_icon", getIconFile(leader.image_grade, leader.image_index));
+    Widgets::setStars(arena, "star%d", 5, leader.grade);
+    Widgets::setVisible(arena, "rank_1st", false);
+    Widgets::setVisible(arena, "rank_2nd", false);
+    Widgets::setVisible(arena, "rank_3rd", false);
 }
 
 float CGameBossBattleRank::getGaugeScale(int64_t hpMax, int64_t damage)
@@ -200,7 +187,7 @@ int64_t CGameBossBattleRank::getRemainingHp(int64_t hpMax, int64_t damage)
 void CGameBossBattleRank::setRemainingHp(CTouchGroup* group, int64_t hpMax, int64_t damage)
 {
     const int64_t remaining = getRemainingHp(hpMax, damage);
-    setLabel(group, "hp_num_1", CUtility::getCommaNumber(remaining));
+    Widgets::setText(group, "hp_num_1", CUtility::getCommaNumber(remaining));
     if (CWidget* gauge = group ? group->getWidgetByName("gage_ba") : nullptr) {
         gauge->setScaleX(getGaugeScale(hpMax, damage));
     }
@@ -221,45 +208,6 @@ std::string CGameBossBattleRank::getIconFile(int imageGrade, int imageIndex)
     return file;
 }
 
-bool CGameBossBattleRank::isPress(CDragList* list, CWidget* widget, CTouchEventType type, bool& dragging,
-                                  bool& blocked, CPoint& dragPoint)
-{
-    if (!widget) {
-        return false;
-    }
-    bool press = false;
-    if (!list) {
-        press = type == CTouchEventType::ENDED && !dragging;
-        dragging = false;
-        return press;
-    }
-    switch (type) {
-    case CTouchEventType::BEGAN:
-        list->beginTouch(widget->getTouchStartPos());
-        break;
-    case CTouchEventType::MOVED:
-        list->moveTouch(widget->getTouchMovePos());
-        break;
-    case CTouchEventType::ENDED:
-        press = list->endTouch();
-        break;
-    case CTouchEventType::CANCELED:
-        list->endTouch();
-        break;
-    }
-    dragging = list->m_isDragging;
-    blocked = list->m_isDragBlocked;
-    dragPoint = list->m_DragPoint;
-    return press;
-}
-
-void CGameBossBattleRank::setTexts(std::string* dest, const char** texts)
-{
-    for (int i = 0; i < kBossTextCount; ++i) {
-        dest[i] = texts && texts[i] ? texts[i] : "";
-    }
-}
-
 float CGameBossBattleRank::getScreenHeight(const CNode* screen)
 {
     float height = screen ? screen->getContentSize().height : 0;
@@ -268,119 +216,4 @@ float CGameBossBattleRank::getScreenHeight(const CNode* screen)
         height = main->getContentHostHeight();
     }
     return height;
-}
-
-void CGameBossBattleRank::addDragList(CNode* owner, const CSize& size, CLayer*& container, CDragList*& list)
-{
-    container = CLayer::create();
-    list = CDragList::create(size, container);
-    if (list) {
-        list->setAnchorPoint(CPoint(0, 0));
-        list->setPosition(0, 0);
-        list->setDirection(CScrollViewDirection::VERTICAL);
-        list->setBounceable(true);
-        if (owner) {
-            owner->addChild(list, 5);
-        }
-    }
-}
-
-void CGameBossBattleRank::setTouchCanceled(CDragList* list, bool& dragging, bool canceled)
-{
-    dragging = canceled;
-    if (list) {
-        list->setTouchCanceled(canceled);
-    }
-}
-
-void CGameBossBattleRank::touchBack(CDragList* list, CRef* sender, CTouchEventType type, bool& dragging,
-                                    bool& blocked, CPoint& dragPoint)
-{
-    CGameMain* main = CGameMain::getInstance();
-    if (main) {
-        main->m_LastActivityTime = CClock::now();
-    }
-    auto* widget = dynamic_cast<CWidget*>(sender);
-    if (!widget || widget->getName() != "button_back") {
-        return;
-    }
-    if (!isPress(list, widget, type, dragging, blocked, dragPoint)) {
-        return;
-    }
-    CGameApp* app = CGameApp::getInstance();
-    if (app && app->m_NetworkManager) {
-        CGameSound::playEFF(kButtonSound);
-        app->m_NetworkManager->RequestBattleBossRaid();
-    }
-}
-
-void CGameBossBattleRank::setLabel(CTouchGroup* group, const char* name, const char* text)
-{
-    if (auto* label = group ? group->getWidgetByName<CTextLabel>(name) : nullptr) {
-        label->setText(text ? text : "");
-    }
-}
-
-void CGameBossBattleRank::setShown(CTouchGroup* group, const char* name, bool shown)
-{
-    if (CWidget* widget = group ? group->getWidgetByName(name) : nullptr) {
-        widget->setVisible(shown);
-    }
-}
-
-void CGameBossBattleRank::setStars(CTouchGroup* group, const char* format, int grade)
-{
-    for (int i = 1; i <= 5; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof(name), format, i);
-        setShown(group, name, i < grade);
-    }
-}
-
-void CGameBossBattleRank::loadImage(CTouchGroup* group, const char* name, const std::string& file)
-{
-    if (auto* image = group ? group->getWidgetByName<CImageView>(name) : nullptr) {
-        image->loadTexture(file);
-    }
-}
-
-void CGameBossBattleRank::loadButtonImage(CTouchGroup* group, const char* name, const std::string& file)
-{
-    if (auto* button = group ? group->getWidgetByName<CButton>(name) : nullptr) {
-        button->loadTextureNormal(file);
-    }
-}
-
-CWidget* CGameBossBattleRank::wireButton(CTouchGroup* group, const char* name, CTouchEventListener listener)
-{
-    CWidget* button = group ? group->getWidgetByName(name) : nullptr;
-    if (!button) {
-        return nullptr;
-    }
-    button->setTouchEnabled(true);
-    button->setPressedActionEnabled(true);
-    button->addTouchEventListener(std::move(listener));
-    button->setVisible(true);
-    button->setEnabled(true);
-    return button;
-}
-
-CTouchGroup* CGameBossBattleRank::loadLayout(const char* file, const CPoint& position)
-{
-    CWidget* layout = CLayoutReader::getInstance()->widgetFromJsonFile(file);
-    CTouchGroup* group = layout ? CTouchGroup::create() : nullptr;
-    if (!group) {
-        return nullptr;
-    }
-    group->addWidget(layout);
-    group->setPosition(position);
-    return group;
-}
-
-const char* CGameBossBattleRank::text(const std::string* texts, int index)
-{
-    if (!texts || index < 0 || index >= kBossTextCount) {
-        return "";
-    }
-    return texts[index].c_str();
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-// What the three boss screens (the fight, the victory and the expired raid)
-// share: the fighter and ranking records read from their replies, the
-// damage-ranking rows and the player's own rank line, the HP text and gauge,
-// and the small widget helpers they all use.
+// The records and rules of the boss raids: the fighter and ranking records
+// read from the replies, the damage-ranking rows and the player's own rank
+// line, the HP text and gauge, the raid's life rule.
 
-#include "platform/base/CRef.h"
-#include "platform/ui/CWidget.h"
+#include "net/CServerTexts.h"
 
 #include <cstdint>
 #include <string>
@@ -15,8 +13,6 @@
 namespace tinyxml2 {
 class XMLElement;
 }
-class CDragList;
-class CLayer;
 class CNode;
 class CTouchGroup;
 class CUserInfo;
@@ -82,14 +78,14 @@ public:
     // downwards; the player's own element (user_idx == uid, wherever it
     // stands) fills the own line of `arena`.
     static void addRanking(const tinyxml2::XMLElement* root, int count, float y, CNode* container,
-                           CTouchGroup* arena, int uid, const std::string* texts, std::vector<CBossRankRow>& rows);
+                           CTouchGroup* arena, int uid, const CServerTexts& texts, std::vector<CBossRankRow>& rows);
     // One ranking row at height y (its layout's top), tag id + 200000.
     static CTouchGroup* addRankRow(CNode* container, float y, int id, const CBossRankRow& row,
-                                   const std::string* texts);
+                                   const CServerTexts& texts);
     // A row given field by field: stored at `id` when it lies inside both
     // `count` and `rows`, then drawn at y; passed over otherwise.
     static void setRankRow(CNode* container, std::vector<CBossRankRow>& rows, int count, float y, int id,
-                           CBossRankRow row, const std::string* texts);
+                           CBossRankRow row, const CServerTexts& texts);
     // The player's own rank line in the arena.
     static void setMyRank(CTouchGroup* arena, int rank, int attackCount, int damage);
     // The own line before any ranking: name, "-" marks, honor and medal,
@@ -108,57 +104,6 @@ public:
     static std::string getNameLevel(const char* name, int level);
     static std::string getIconFile(int imageGrade, int imageIndex);
 
-    // The drag rule on a screen's button: forwards the touch to the list
-    // and mirrors its drag state; true when the touch is a press (a touch
-    // end that was no drag).
-    static bool isPress(CDragList* list, CWidget* widget, CTouchEventType type, bool& dragging, bool& blocked,
-                        CPoint& dragPoint);
-
-    // A screen's texts from the reply ("" for a missing one).
-    static void setTexts(std::string* dest, const char** texts);
     // The height a screen's list fills: its own, else the content host's.
     static float getScreenHeight(const CNode* screen);
-    // A new container in a vertical, bouncing drag list of `size` at the
-    // origin of `owner` (z 5).
-    static void addDragList(CNode* owner, const CSize& size, CLayer*& container, CDragList*& list);
-    // A touch was taken over elsewhere (or given back): the drag state
-    // follows it.
-    static void setTouchCanceled(CDragList* list, bool& dragging, bool canceled);
-    // The one button of a result screen: a press on "button_back" returns
-    // to the raid list.
-    static void touchBack(CDragList* list, CRef* sender, CTouchEventType type, bool& dragging, bool& blocked,
-                          CPoint& dragPoint);
-    // The back key on a boss screen: a plain tap on its "button_back"
-    // while its arena accepts touches.
-    template <typename TScreen>
-    static void pressBackKey(TScreen* screen)
-    {
-        auto* arena = screen ? screen->getArena() : nullptr;
-        CWidget* back = arena && arena->isTouchEnabled() ? arena->getWidgetByName("button_back") : nullptr;
-        if (!back) {
-            return;
-        }
-        CRefHolder<TScreen> keep(screen);
-        screen->setTouchCanceled(false);
-        screen->touchEvent(back, CTouchEventType::ENDED);
-    }
-
-    // Widget helpers (a missing widget is passed over).
-    static void setLabel(CTouchGroup* group, const char* name, const char* text);
-    static void setLabel(CTouchGroup* group, const char* name, const std::string& text)
-    {
-        setLabel(group, name, text.c_str());
-    }
-    static void setShown(CTouchGroup* group, const char* name, bool shown);
-    // `format` has one %d: star i (1..5) shows when i < grade.
-    static void setStars(CTouchGroup* group, const char* format, int grade);
-    static void loadImage(CTouchGroup* group, const char* name, const std::string& file);
-    static void loadButtonImage(CTouchGroup* group, const char* name, const std::string& file);
-    // Made live (touch, pressed action, listener, visible, enabled).
-    static CWidget* wireButton(CTouchGroup* group, const char* name, CTouchEventListener listener);
-    // A layout file in a new touch group at `position`; null when it cannot
-    // be read.
-    static CTouchGroup* loadLayout(const char* file, const CPoint& position);
-    // The text of `texts[index]`, "" out of range.
-    static const char* text(const std::string* texts, int index);
 };

@@ -2,9 +2,9 @@
 
 #include "app/CGameApp.h"
 #include "platform/base/CRef.h"
-#include "kit/CDragList.h"
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
+#include "kit/CWidgetSetter.h"
 #include "main/CGameMain.h"
 #include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
@@ -14,8 +14,6 @@
 #include "platform/scene/CSprite.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CImageView.h"
-#include "platform/ui/CLayoutReader.h"
-#include "platform/ui/CTextLabel.h"
 #include "platform/ui/CTouchGroup.h"
 
 #include <algorithm>
@@ -23,6 +21,8 @@
 #include <functional>
 
 namespace {
+
+using Widgets = CWidgetSetter;
 
 const int kPortuguese = 10;
 const int64_t kTermValueCap = 9999999;
@@ -47,40 +47,6 @@ CNetworkManager* network()
     return app ? app->m_NetworkManager : nullptr;
 }
 
-CTouchGroup* loadGroup(const char* file)
-{
-    CWidget* layout = CLayoutReader::getInstance()->widgetFromJsonFile(file);
-    CTouchGroup* group = layout ? CTouchGroup::create() : nullptr;
-    if (group) {
-        group->addWidget(layout);
-    }
-    return group;
-}
-
-void setText(CTouchGroup* group, const char* name, const char* text)
-{
-    if (auto* label = group ? group->getWidgetByName<CTextLabel>(name) : nullptr) {
-        label->setText(text ? text : "");
-    }
-}
-
-void showWidget(CTouchGroup* group, const char* name, bool shown)
-{
-    if (CWidget* widget = group ? group->getWidgetByName(name) : nullptr) {
-        widget->setVisible(shown);
-    }
-}
-
-void loadPicture(CTouchGroup* group, const char* name, const char* file)
-{
-    CWidget* widget = group ? group->getWidgetByName(name) : nullptr;
-    if (auto* image = dynamic_cast<CImageView*>(widget)) {
-        image->loadTexture(file);
-    } else if (auto* button = dynamic_cast<CButton*>(widget)) {
-        button->loadTextures(file, file, file);
-    }
-}
-
 // A tag of base + id when it fits, else none.
 int childTag(int base, int id)
 {
@@ -95,13 +61,14 @@ CGameUserInformation* CGameUserInformation::create()
     return vcCreate<CGameUserInformation>();
 }
 
-CGameUserInformation::CGameUserInformation() = default;
+// The run position is set in init: its parent is the screen underneath.
+CGameUserInformation::CGameUserInformation() : CGameListScreen(0) {}
 
 CGameUserInformation::~CGameUserInformation() = default;
 
 bool CGameUserInformation::init()
 {
-    if (!CLayer::init()) {
+    if (!CGameListScreen::init()) {
         return false;
     }
     (void)s_isBackKeyRegistered;
@@ -109,15 +76,13 @@ bool CGameUserInformation::init()
         // Closing goes back to the screen it was opened from.
         main->setRunPosition(kRunPosition, main->getRunPosition());
     }
-    m_Texts.assign(kTextCount, std::string());
     m_ParentScreen = nullptr;
     return true;
 }
 
 void CGameUserInformation::onExit()
 {
-    CLayer::onExit();
-    m_Texts.assign(kTextCount, std::string());
+    CGameListScreen::onExit();
     m_ItemKind.clear();
     m_ItemName.clear();
     m_ItemText.clear();
@@ -126,19 +91,6 @@ void CGameUserInformation::onExit()
     m_ItemValue2.clear();
     m_ItemValue3.clear();
     m_ParentScreen = nullptr;
-}
-
-void CGameUserInformation::setUiText(const char* const* texts)
-{
-    m_Texts.assign(kTextCount, std::string());
-    for (int i = 0; texts && i < kTextCount; ++i) {
-        m_Texts[i] = texts[i] ? texts[i] : "";
-    }
-}
-
-const char* CGameUserInformation::getUiText(int index) const
-{
-    return index >= 0 && index < static_cast<int>(m_Texts.size()) ? m_Texts[index].c_str() : "";
 }
 
 std::string CGameUserInformation::getWinRateText(int64_t wins, int64_t losses)
@@ -159,15 +111,7 @@ std::string CGameUserInformation::getWinRateText(int64_t wins, int64_t losses)
 void CGameUserInformation::setDisplayFrame()
 {
     const CSize win = CDirector::getInstance()->getWinSize();
-    m_ListContainer = CLayer::create();
-    m_ListView = CDragList::create(CSize(win.width, getContentSize().height), m_ListContainer);
-    if (m_ListView) {
-        m_ListView->setAnchorPoint(CPoint(0, 0));
-        m_ListView->setPosition(0, 0);
-        m_ListView->setDirection(CScrollViewDirection::VERTICAL);
-        m_ListView->setBounceable(true);
-        addChild(m_ListView, 5);
-    }
+    addList(CSize(win.width, getContentSize().height));
 }
 
 void CGameUserInformation::setTitle(int y)
@@ -175,7 +119,7 @@ void CGameUserInformation::setTitle(int y)
     if (!m_ListContainer) {
         return;
     }
-    if (CTouchGroup* title = loadGroup(kTitleLayout)) {
+    if (CTouchGroup* title = Widgets::loadGroup(kTitleLayout)) {
         title->setPosition(0, static_cast<float>(y) - 52);
         m_ListContainer->addChild(title, 11, kTitleTag);
     }
@@ -206,7 +150,7 @@ void CGameUserInformation::setUserInfo(int y, int statPoint, int statHp, int sta
     if (!m_ListContainer) {
         return;
     }
-    CTouchGroup* info = loadGroup(kInfoLayout);
+    CTouchGroup* info = Widgets::loadGroup(kInfoLayout);
     if (!info) {
         return;
     }
@@ -214,59 +158,61 @@ void CGameUserInformation::setUserInfo(int y, int statPoint, int statHp, int sta
     m_ListContainer->removeChildByTag(kInfoTag);
     m_ListContainer->addChild(info, 10, kInfoTag);
 
-    setText(info, "record_txt", getUiText(5));
-    setText(info, "record_txt_0", getUiText(5));
-    setText(info, "achv_txt", getUiText(6));
-    setText(info, "achv_txt_0", getUiText(6));
-    setText(info, "huntcpm_txt", CUtility::formatServerText(getUiText(15), CUtility::getCommaNumber(hunting)));
-    setText(info, "battle_rc", getUiText(16));
-    setText(info, "attack_rc", getUiText(17));
-    setText(info, "defenc_rc", getUiText(18));
+    Widgets::setText(info, "record_txt", getUiText(5));
+    Widgets::setText(info, "record_txt_0", getUiText(5));
+    Widgets::setText(info, "achv_txt", getUiText(6));
+    Widgets::setText(info, "achv_txt_0", getUiText(6));
+    Widgets::setText(info, "huntcpm_txt", CUtility::formatServerText(getUiText(15), CUtility::getCommaNumber(hunting)));
+    Widgets::setText(info, "battle_rc", getUiText(16));
+    Widgets::setText(info, "attack_rc", getUiText(17));
+    Widgets::setText(info, "defenc_rc", getUiText(18));
 
     // Sums in 64 bits: the server's counts may be anything.
     const int64_t wins = static_cast<int64_t>(attWin) + defWin;
     const int64_t losses = static_cast<int64_t>(attLose) + defLose;
-    setText(info, "btt_win_num", CUtility::formatServerText(getUiText(19), static_cast<long long>(wins)));
-    setText(info, "btt_lose_num", CUtility::formatServerText(getUiText(20), static_cast<long long>(losses)));
-    setText(info, "btt_percent", getWinRateText(wins, losses).c_str());
-    setText(info, "att_win_num", CUtility::formatServerText(getUiText(19), attWin));
-    setText(info, "att_lose_num", CUtility::formatServerText(getUiText(20), attLose));
-    setText(info, "att_percent", getWinRateText(attWin, attLose).c_str());
-    setText(info, "def_win_num", CUtility::formatServerText(getUiText(19), defWin));
-    setText(info, "def_lose_num", CUtility::formatServerText(getUiText(20), defLose));
-    setText(info, "def_percent", getWinRateText(defWin, defLose).c_str());
+    Widgets::setText(info, "btt_win_num", CUtility::formatServerText(getUiText(19), static_cast<long long>(wins)));
+    Widgets::setText(info, "btt_lose_num", CUtility::formatServerText(getUiText(20), static_cast<long long>(losses)));
+    Widgets::setText(info, "btt_percent", getWinRateText(wins, losses).c_str());
+    Widgets::setText(info, "att_win_num", CUtility::formatServerText(getUiText(19), attWin));
+    Widgets::setText(info, "att_lose_num", CUtility::formatServerText(getUiText(20), attLose));
+    Widgets::setText(info, "att_percent", getWinRateText(attWin, attLose).c_str());
+    Widgets::setText(info, "def_win_num", CUtility::formatServerText(getUiText(19), defWin));
+    Widgets::setText(info, "def_lose_num", CUtility::formatServerText(getUiText(20), defLose));
+    Widgets::setText(info, "def_percent", getWinRateText(defWin, defLose).c_str());
 
-    setText(info, "id", userName);
+    Widgets::setText(info, "id", userName);
     char text[64];
     std::snprintf(text, sizeof(text), CUtility::getCurrentLanguage() == kPortuguese ? "Nv.%d" : "Lv.%d", userLevel);
-    setText(info, "lv_delete", text);
+    Widgets::setText(info, "lv_delete", text);
     if (midx > 0) {
         std::snprintf(text, sizeof(text), "monster/icon/n_%d_%02d.png", imageGrade, imageIndex);
-        loadPicture(info, "monster", text);
+        if (auto* leader = info->getWidgetByName<CButton>("monster")) {
+            leader->loadTextures(text, text, text);
+        }
     }
     for (int star = 1; star <= 5; ++star) {
         char name[16];
         std::snprintf(name, sizeof(name), "star_kk0%d", star);
-        showWidget(info, name, star < grade);
+        Widgets::setVisible(info, name, star < grade);
     }
-    setText(info, "tro_num", CUtility::getCommaNumber(userHonor));
+    Widgets::setText(info, "tro_num", CUtility::getCommaNumber(userHonor));
     std::snprintf(text, sizeof(text), "img/Medal/%02d.png", CUtility::getMedalIndex(userHonor));
-    loadPicture(info, "tro_icon", text);
+    Widgets::setImage(info, "tro_icon", text);
 
     const bool hasClan = clanIdx >= 1;
-    setText(info, "clanname_txt", CUtility::formatServerText(getUiText(0), hasClan && clanName ? clanName : "-"));
+    Widgets::setText(info, "clanname_txt", CUtility::formatServerText(getUiText(0), hasClan && clanName ? clanName : "-"));
     if (hasClan) {
         const int64_t icon = static_cast<int64_t>(clanIcon) + 1;
         std::snprintf(text, sizeof(text), "uieditor/ar_clma/coat_of_arms%02lld.png", static_cast<long long>(icon));
-        loadPicture(info, "clan_mark", text);
+        Widgets::setImage(info, "clan_mark", text);
         // The grade names are texts 1 to 3.
-        setText(info, "grade_txt", clanGrade >= 1 && clanGrade <= 3 ? getUiText(clanGrade) : "");
+        Widgets::setText(info, "grade_txt", clanGrade >= 1 && clanGrade <= 3 ? getUiText(clanGrade) : "");
     }
-    showWidget(info, "grade_txt", hasClan);
+    Widgets::setVisible(info, "grade_txt", hasClan);
 
-    setText(info, "back_txt", getUiText(43));
-    setText(info, "scout_txt", getUiText(44));
-    setText(info, "attack_txt", getUiText(45));
+    Widgets::setText(info, "back_txt", getUiText(43));
+    Widgets::setText(info, "scout_txt", getUiText(44));
+    Widgets::setText(info, "attack_txt", getUiText(45));
     for (const char* name : {"button_back", "button_scout", "button_attack"}) {
         if (CWidget* button = info->getWidgetByName(name)) {
             button->setPressedActionEnabled(true);
@@ -283,7 +229,7 @@ void CGameUserInformation::setAchievement(int y, int id, int /*idx*/, const char
     if (!m_ListContainer) {
         return;
     }
-    CTouchGroup* row = loadGroup(kAchievementLayout);
+    CTouchGroup* row = Widgets::loadGroup(kAchievementLayout);
     if (!row) {
         return;
     }
@@ -294,18 +240,18 @@ void CGameUserInformation::setAchievement(int y, int id, int /*idx*/, const char
     }
     m_ListContainer->addChild(row, 11, tag);
     if (CUtility::getCurrentLanguage() == kPortuguese) {
-        loadPicture(row, "compl_ic", "localization/portuguese/complete_ic.png");
+        Widgets::setImage(row, "compl_ic", "localization/portuguese/complete_ic.png");
     }
     for (int star = 1; star <= 5; ++star) {
         char name[24];
         std::snprintf(name, sizeof(name), "star_achon_0%d", star);
-        showWidget(row, name, star - 1 < gradeNow);
+        Widgets::setVisible(row, name, star - 1 < gradeNow);
         std::snprintf(name, sizeof(name), "star_bg%d", star);
-        showWidget(row, name, star - 1 < gradeCount);
+        Widgets::setVisible(row, name, star - 1 < gradeCount);
     }
-    setText(row, "title_txt", title);
-    setText(row, "exp_num_1", CUtility::getCommaNumber(std::min(termValue, kTermValueCap)));
-    setText(row, "exp_num_2", CUtility::getCommaNumber(termTarget));
+    Widgets::setText(row, "title_txt", title);
+    Widgets::setText(row, "exp_num_1", CUtility::getCommaNumber(std::min(termValue, kTermValueCap)));
+    Widgets::setText(row, "exp_num_2", CUtility::getCommaNumber(termTarget));
     if (CWidget* gauge = row->getWidgetByName("gage")) {
         double fill = termTarget > 0 ? static_cast<double>(termValue) / static_cast<double>(termTarget) : 0.0;
         if (termTarget <= 0 && termValue > 0) {
@@ -313,8 +259,8 @@ void CGameUserInformation::setAchievement(int y, int id, int /*idx*/, const char
         }
         gauge->setScaleX(static_cast<float>(std::max(0.0, std::min(1.0, fill))));
     }
-    setText(row, "require_txt", CUtility::formatServerText(comment, CUtility::getCommaNumber(termTarget)));
-    showWidget(row, "complete_g", gradeNow >= gradeCount);
+    Widgets::setText(row, "require_txt", CUtility::formatServerText(comment, CUtility::getCommaNumber(termTarget)));
+    Widgets::setVisible(row, "complete_g", gradeNow >= gradeCount);
 }
 
 void CGameUserInformation::setItem(int y, int column, int index, int kind, const char* name, const char* text,
@@ -340,17 +286,17 @@ void CGameUserInformation::setItem(int y, int column, int index, int kind, const
     m_ItemValue64[index] = value64;
     m_ItemValue2[index] = value2;
     m_ItemValue3[index] = value3;
-    CTouchGroup* row = loadGroup(kItemLayout);
+    CTouchGroup* row = Widgets::loadGroup(kItemLayout);
     if (!row) {
         return;
     }
     row->setPosition(static_cast<float>(column) * 128, static_cast<float>(y) - 128);
     m_ListContainer->addChild(row, 11, childTag(kItemTagBase, index));
-    setText(row, "item_name", name);
-    setText(row, "item_num", CUtility::getCommaNumber(value64));
+    Widgets::setText(row, "item_name", name);
+    Widgets::setText(row, "item_num", CUtility::getCommaNumber(value64));
     char file[48];
     std::snprintf(file, sizeof(file), "uieditor/ar_item/item%02d.png", kind);
-    loadPicture(row, "item_pic", file);
+    Widgets::setImage(row, "item_pic", file);
 }
 
 void CGameUserInformation::setItemTitle(int y)
@@ -358,10 +304,10 @@ void CGameUserInformation::setItemTitle(int y)
     if (!m_ListContainer) {
         return;
     }
-    if (CTouchGroup* title = loadGroup(kItemTitleLayout)) {
+    if (CTouchGroup* title = Widgets::loadGroup(kItemTitleLayout)) {
         title->setPosition(0, static_cast<float>(y));
         m_ListContainer->addChild(title, 11);
-        setText(title, "title_txt", getUiText(7));
+        Widgets::setText(title, "title_txt", getUiText(7));
     }
 }
 
@@ -379,57 +325,13 @@ CTouchGroup* CGameUserInformation::getAchievement(int id) const
 // ---------------------------------------------------------------------------
 // Touches
 
-void CGameUserInformation::setTouchCanceled(bool canceled)
-{
-    m_isDragging = canceled;
-    if (m_ListView) {
-        m_ListView->setTouchCanceled(canceled);
-    }
-}
-
 void CGameUserInformation::touchEvent(CRef* sender, CTouchEventType type)
 {
     CPopupWindow::isPressed(sender, type);
     auto* widget = dynamic_cast<CWidget*>(sender);
     CGameMain* main = CGameMain::getInstance();
-    if (!widget || !main) {
+    if (!widget || !main || !isPress(sender, type)) {
         return;
-    }
-    switch (type) {
-    case CTouchEventType::BEGAN:
-        m_isDragging = false;
-        if (m_ListView) {
-            m_ListView->beginTouch(widget->getTouchStartPos());
-            m_isDragging = m_ListView->m_isDragging;
-            m_DragPoint = m_ListView->m_DragPoint;
-        }
-        return;
-    case CTouchEventType::MOVED:
-        if (m_ListView) {
-            m_ListView->moveTouch(widget->getTouchMovePos());
-            m_isDragging = m_ListView->m_isDragging;
-            m_DragPoint = m_ListView->m_DragPoint;
-        }
-        return;
-    case CTouchEventType::CANCELED:
-        if (m_ListView) {
-            m_ListView->endTouch();
-        }
-        m_isDragging = false;
-        return;
-    case CTouchEventType::ENDED:
-        break;
-    }
-    if (m_isDragging) {
-        // A drag only puts the list back inside its range.
-        if (m_ListView) {
-            m_ListView->endTouch();
-        }
-        m_isDragging = false;
-        return;
-    }
-    if (m_ListView) {
-        m_ListView->setTouchCanceled(false);
     }
 
     const std::string name = widget->getName();

@@ -8,17 +8,16 @@
 // stays underneath with its touches locked; "button_back" removes the
 // overlay again.
 
-#include "platform/scene/CLayer.h"
+#include "main/CGameListScreen.h"
 #include "platform/ui/CWidget.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-class CDragList;
 class CTouchGroup;
 
-class CGameUserInformation : public CLayer {
+class CGameUserInformation : public CGameListScreen {
 public:
     static constexpr int kTextCount = 78;
     static constexpr int kRunPosition = 73;
@@ -44,11 +43,8 @@ public:
     bool init() override;
     void onExit() override;
 
-    // The reply's screen texts (kTextCount entries; null reads "").
-    void setUiText(const char* const* texts);
-    const char* getUiText(int index) const;
     // The list view and its container.
-    void setDisplayFrame();
+    void setDisplayFrame() override;
     // The title layout at T - 52 and the background under everything.
     void setTitle(int y);
     void setUserInfo(int y, int statPoint, int statHp, int statEnergy, int statPower, int statAttack, int statDefense,
@@ -63,7 +59,6 @@ public:
     void setItemTitle(int y);
 
     void touchEvent(CRef* sender, CTouchEventType type);
-    void setTouchCanceled(bool canceled);
 
     // The profile layout (tag kInfoTag) and an achievement row (null when absent).
     CTouchGroup* getInfo() const;
@@ -72,8 +67,6 @@ public:
     static std::string getWinRateText(int64_t wins, int64_t losses);
 
     // ---- fields ----
-    CDragList* m_ListView = nullptr;
-    CLayer* m_ListContainer = nullptr;
     CNode* m_ParentScreen = nullptr;
     int32_t m_ParentKind = 0;
     int32_t m_TargetUid = 0;
@@ -91,7 +84,4 @@ public:
     std::vector<int64_t> m_ItemValue64;
     std::vector<int32_t> m_ItemValue2;
     std::vector<int32_t> m_ItemValue3;
-    std::vector<std::string> m_Texts;
-    bool m_isDragging = false;
-    CPoint m_DragPoint;
 };

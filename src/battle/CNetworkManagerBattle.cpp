@@ -7,6 +7,7 @@
 
 #include "app/CGameApp.h"
 #include "battle/CGameBattleAnimation.h"
+#include "battle/CGameBattleBountyHunting.h"
 #include "battle/CGameBattleClanRevenge.h"
 #include "battle/CGameBattleUser.h"
 #include "battle/CGameBattleUserResult.h"
@@ -18,6 +19,7 @@
 #include "main/CGameMain.h"
 #include "net/CReplyReader.h"
 #include "net/CUserInfo.h"
+#include "platform/scene/CDirector.h"
 #include "platform/scene/CLayer.h"
 
 #include <tinyxml2.h>
@@ -39,16 +41,6 @@ int intText(const tinyxml2::XMLElement* root, const char* name)
     return CReplyReader::intText(CReplyReader::firstChild(root, name));
 }
 
-int intAttr(const tinyxml2::XMLElement* element, const char* name)
-{
-    return CReplyReader::intAttribute(element, name);
-}
-
-const char* textAttr(const tinyxml2::XMLElement* element, const char* name)
-{
-    return CReplyReader::textAttribute(element, name);
-}
-
 int32_t clampToInt32(int64_t value)
 {
     return static_cast<int32_t>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, value)));
@@ -58,7 +50,7 @@ int sumAttrs(const tinyxml2::XMLElement* element, std::initializer_list<const ch
 {
     int64_t sum = 0;
     for (const char* name : names) {
-        sum += intAttr(element, name);
+        sum += CReplyReader::intAttribute(element, name);
     }
     return clampToInt32(sum);
 }
@@ -83,8 +75,8 @@ int findSlot(const CGameBattleAnimation* show, int idx, int first, int last)
 
 // One side's unique monsters: the element with id 0 first, then the three
 // skill monsters of battle_result, then the rest, until the side is full.
-void placeUniqueSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* root, const tinyxml2::XMLElement* result,
-                     bool right)
+void placeUniqueSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* root,
+                     const tinyxml2::XMLElement* result, bool right)
 {
     const int first = right ? CGameBattleAnimation::kSideUniqueSlots : 0;
     const int last = first + CGameBattleAnimation::kSideUniqueSlots - 1;
@@ -95,9 +87,10 @@ void placeUniqueSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* roo
 
     for (const tinyxml2::XMLElement* monster = root->FirstChildElement(element); monster;
          monster = monster->NextSiblingElement(element)) {
-        if (intAttr(monster, "id") == 0) {
-            show->setUniqueMonsterIndex(first, intAttr(monster, "idx"), intAttr(monster, "midx"),
-                                        intAttr(monster, attack), 0, 0, nullptr, nullptr);
+        if (CReplyReader::intAttribute(monster, "id") == 0) {
+            show->setUniqueMonsterIndex(first, CReplyReader::intAttribute(monster, "idx"),
+                                        CReplyReader::intAttribute(monster, "midx"),
+                                        CReplyReader::intAttribute(monster, attack), 0, 0, nullptr, nullptr);
             next = first + 1;
             break;
         }
@@ -107,11 +100,11 @@ void placeUniqueSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* roo
         char name[32];
         auto attr = [&](const char* field) {
             std::snprintf(name, sizeof(name), "%c_s_%s_%d", prefix, field, k);
-            return intAttr(result, name);
+            return CReplyReader::intAttribute(result, name);
         };
         auto text = [&](const char* field) {
             std::snprintf(name, sizeof(name), "%c_s_%s_%d", prefix, field, k);
-            return std::string(textAttr(result, name));
+            return std::string(CReplyReader::textAttribute(result, name));
         };
         const int idx = attr("idx");
         if (idx <= 0) {
@@ -135,12 +128,12 @@ void placeUniqueSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* roo
 
     for (const tinyxml2::XMLElement* monster = root->FirstChildElement(element); monster && next <= last;
          monster = monster->NextSiblingElement(element)) {
-        const int idx = intAttr(monster, "idx");
+        const int idx = CReplyReader::intAttribute(monster, "idx");
         if (idx <= 0 || findSlot(show, idx, first, last) >= 0) {
             continue;
         }
-        show->setUniqueMonsterIndex(next++, idx, intAttr(monster, "midx"), intAttr(monster, attack), 0, 0, nullptr,
-                                    nullptr);
+        show->setUniqueMonsterIndex(next++, idx, CReplyReader::intAttribute(monster, "midx"),
+                                    CReplyReader::intAttribute(monster, attack), 0, 0, nullptr, nullptr);
     }
 }
 
@@ -151,9 +144,10 @@ void placeFieldSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* root
     int used = 0;
     auto fill = [&](const char* element) {
         for (const tinyxml2::XMLElement* monster = root->FirstChildElement(element);
-             monster && used < CGameBattleAnimation::kSideFieldSlots; monster = monster->NextSiblingElement(element)) {
-            const int kind = intAttr(monster, "midx");
-            const int count = intAttr(monster, "count");
+             monster && used < CGameBattleAnimation::kSideFieldSlots;
+             monster = monster->NextSiblingElement(element)) {
+            const int kind = CReplyReader::intAttribute(monster, "midx");
+            const int count = CReplyReader::intAttribute(monster, "count");
             for (int i = 0; i < count && used < CGameBattleAnimation::kSideFieldSlots; ++i) {
                 if (right) {
                     show->setNoramlMonsterDefenserIndex(used++, kind);
@@ -171,8 +165,7 @@ void placeFieldSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* root
 
 // The player lists (the opponents', the clan revenge list): their opening,
 // and their filling with one row per `user`.
-template <typename Screen>
-CScreenOpening userListOpening()
+template <typename Screen> CScreenOpening userListOpening()
 {
     CScreenOpening opening;
     opening.m_TextCount = Screen::kTextCount;
@@ -183,8 +176,7 @@ CScreenOpening userListOpening()
     return opening;
 }
 
-template <typename Screen>
-bool fillUserList(Screen* screen, const tinyxml2::XMLElement* root)
+template <typename Screen> bool fillUserList(Screen* screen, const tinyxml2::XMLElement* root)
 {
     // Rows are counted by the reply; a wild count is not trusted.
     const int n = std::max(0, std::min(intText(root, "user_count"), 100000));
@@ -208,12 +200,14 @@ bool fillUserList(Screen* screen, const tinyxml2::XMLElement* root)
     screen->setGameContents();
     screen->setRowCount(n);
 
-    float y = static_cast<float>(
-        static_cast<int>(container.height - Screen::kRowHeight - Screen::kContainerExtra));
+    float y =
+        static_cast<float>(static_cast<int>(container.height - Screen::kRowHeight - Screen::kContainerExtra));
     for (const tinyxml2::XMLElement* user = root->FirstChildElement("user"); user;
          user = user->NextSiblingElement("user")) {
-        screen->setBattleUser(y, intAttr(user, "id"), intAttr(user, "uidx"), textAttr(user, "name"),
-                              intAttr(user, "level"), intAttr(user, "honor"), intAttr(user, "delegate_midx"));
+        screen->setBattleUser(
+            y, CReplyReader::intAttribute(user, "id"), CReplyReader::intAttribute(user, "uidx"),
+            CReplyReader::textAttribute(user, "name"), CReplyReader::intAttribute(user, "level"),
+            CReplyReader::intAttribute(user, "honor"), CReplyReader::intAttribute(user, "delegate_midx"));
         y -= Screen::kRowHeight;
     }
     return false;
@@ -226,9 +220,8 @@ bool fillUserList(Screen* screen, const tinyxml2::XMLElement* root)
 
 void CNetworkManager::RequestBattleUser(int istu)
 {
-    char query[96];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=0&mode=0&istu=%d", currentLanguage(), m_Uid, istu);
-    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleUser);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=0&mode=0&istu=%d", istu),
+                      &CNetworkManager::CallbackBattleUser);
 }
 
 void CNetworkManager::CallbackBattleUser(CHttpClient* /*client*/, CHttpResponse* response)
@@ -254,10 +247,10 @@ void CNetworkManager::CallbackBattleUser(CHttpClient* /*client*/, CHttpResponse*
 
 void CNetworkManager::RequestBattleUserAttack(int tid, int reattack, int clanrevenge)
 {
-    char query[128];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=0&mode=1&tid=%d&reattack=%d&clanrevenge=%d",
-                  currentLanguage(), m_Uid, tid, reattack, clanrevenge);
-    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleUserAttack);
+    sendScreenRequest(
+        kBattlePath,
+        makeQuery("toptab=0&mode=1&tid=%d&reattack=%d&clanrevenge=%d", tid, reattack, clanrevenge),
+        &CNetworkManager::CallbackBattleUserAttack);
 }
 
 void CNetworkManager::CallbackBattleUserAttack(CHttpClient* /*client*/, CHttpResponse* response)
@@ -266,41 +259,37 @@ void CNetworkManager::CallbackBattleUserAttack(CHttpClient* /*client*/, CHttpRes
     if (!main) {
         return;
     }
-    delete m_AttackReply;
-    m_AttackReply = nullptr;
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
-    if (!document) {
+    m_AttackReply.reset();
+    CReply reply = getReply(response);
+    if (!reply) {
         return;
     }
     if (!main->m_ContentHost) {
-        delete document;
         main->setLoading(false);
         return;
     }
-    m_AttackReply = document;
 
     // The screen shown goes; the show stands over an empty host.
     main->setContentScreen(CLayer::create(), false);
 
     CGameBattleAnimation* show = CGameBattleAnimation::create();
     if (!show) {
-        delete m_AttackReply;
-        m_AttackReply = nullptr;
         main->setLoading(false);
         return;
     }
+    const tinyxml2::XMLElement* root = reply.root();
     const tinyxml2::XMLElement* result = CReplyReader::firstChild(root, "battle_result");
     placeUniqueSide(show, root, result, false);
     placeUniqueSide(show, root, result, true);
     placeFieldSide(show, root, false);
     placeFieldSide(show, root, true);
-    show->m_isUserWin = intAttr(result, "user_is_win") > 0 ? 1 : 0;
+    show->m_isUserWin = CReplyReader::intAttribute(result, "user_is_win") > 0 ? 1 : 0;
     show->m_UserPower = sumAttrs(result, {"db_user_monster_attack", "db_user_monster_unique_attack",
                                           "db_user_monster_guild_attack", "db_user_building_attack"});
     show->m_TargetPower = sumAttrs(result, {"db_target_monster_defense", "db_target_monster_unique_defense",
                                             "db_target_monster_guild_attack", "db_target_building_attack"});
 
+    m_AttackReply = reply.release();
     main->setLoading(false);
     // The result screen's builder gives the touches back.
     main->setTouch(false);
@@ -322,74 +311,74 @@ void CNetworkManager::setBattleUserResult(CRef* /*sender*/)
     }
     main->removeChildByTag(CGameMain::kBattleAnimationTag, true);
 
-    tinyxml2::XMLElement* root = m_AttackReply ? m_AttackReply->RootElement() : nullptr;
+    // The kept reply goes when this returns, whatever happens.
+    const std::unique_ptr<tinyxml2::XMLDocument> document = std::move(m_AttackReply);
+    tinyxml2::XMLElement* root = document ? document->RootElement() : nullptr;
     if (!root) {
         main->setLoading(false);
         main->setErrorMessage(getNetworkErrorText(currentLanguage(), "can't find XML root element.").c_str(),
                               kErrorCodeNetwork, nullptr);
-        delete m_AttackReply;
-        m_AttackReply = nullptr;
         return;
     }
-
-    std::vector<std::string> texts(CGameBattleUserResult::kTextCount);
-    std::vector<const char*> textPointers(CGameBattleUserResult::kTextCount + 1, nullptr);
-    if (const tinyxml2::XMLElement* text = root->FirstChildElement("text")) {
-        for (int i = 0; i < CGameBattleUserResult::kTextCount; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof(name), "item%d", i);
-            texts[i] = CReplyReader::textAttribute(text, name);
-            textPointers[i] = texts[i].c_str();
-        }
-    }
     main->setTouch(true);
-    CGameBattleUserResult* screen = CGameBattleUserResult::create();
-    CUserInfo* info = main->m_UserInfo;
-    if (!screen || !info || !main->m_ContentHost) {
-        delete m_AttackReply;
-        m_AttackReply = nullptr;
+    if (!main->m_UserInfo) {
         main->setLoading(false);
         return;
     }
-    main->m_GameBattleUserResult = screen;
-    main->watchSlot(screen, main->m_GameBattleUserResult);
-    screen->setUiText(textPointers.data());
 
+    CScreenOpening opening;
+    opening.m_TextCount = CGameBattleUserResult::kTextCount;
+    opening.m_Tab = kBattleTab;
+    CGameBattleUserResult* opened = nullptr;
+    auto fill = [this, main, &opened](CGameBattleUserResult* screen, const tinyxml2::XMLElement* reply) {
+        opened = screen;
+        fillBattleUserResult(main, screen, reply);
+        return false;
+    };
+    // What locks or opens over the screen comes once the loading layer has
+    // given the touches back: the tutorial's lock and the level-up window.
+    opening.m_BeforeTab = [this, main, &opened, root] {
+        if (opened) {
+            setBattleUserResultEnd(main, opened, CReplyReader::firstChild(root, "battle_result"));
+            RequestUserAbilityValueForGameWithoutMission();
+        }
+    };
+    main->openScreen(root, main->m_GameBattleUserResult, opening, fill);
+}
+
+void CNetworkManager::fillBattleUserResult(CGameMain* main, CGameBattleUserResult* screen,
+                                           const tinyxml2::XMLElement* root)
+{
+    using Screen = CGameBattleUserResult;
+    CUserInfo* info = main->m_UserInfo;
     const tinyxml2::XMLElement* result = CReplyReader::firstChild(root, "battle_result");
-    screen->m_TargetUid = intAttr(result, "client_target_idx");
-    screen->m_isClanRevengeAttack = intAttr(result, "client_is_clanrevengeattack") > 0;
+    screen->m_TargetUid = CReplyReader::intAttribute(result, "client_target_idx");
+    screen->m_isClanRevengeAttack = CReplyReader::intAttribute(result, "client_is_clanrevengeattack") > 0;
     const char* const countNames[2][4] = {
         {"db_user_monster_unique_count", "user_att_monster_type_count", "db_user_monster_guild_type_count",
          "db_user_monster_guild_death_count"},
-        {"db_target_monster_unique_count", "user_def_monster_type_count", "db_target_monster_guild_type_count",
-         "db_target_monster_guild_death_count"}};
+        {"db_target_monster_unique_count", "user_def_monster_type_count",
+         "db_target_monster_guild_type_count", "db_target_monster_guild_death_count"}};
     int counts[2][4] = {};
     for (int side = 0; side < 2; ++side) {
         for (int kind = 0; kind < 4; ++kind) {
-            counts[side][kind] = intAttr(result, countNames[side][kind]);
+            counts[side][kind] = CReplyReader::intAttribute(result, countNames[side][kind]);
         }
     }
-    if (result && result->Attribute("db_target_name")) {
-        CReplyReader::copyText(m_BattleTargetName, sizeof(m_BattleTargetName), textAttr(result, "db_target_name"));
-    }
-    info->experience = intAttr(result, "userinfo_user_experience");
-    const int levelUp = intAttr(result, "userinfo_levelup");
-    const int newLevel = intAttr(result, "userinfo_new_level");
-    const int newExpMax = intAttr(result, "userinfo_new_experience_max");
-    const int oldExpMax = intAttr(result, "userinfo_old_experience_max");
-    const int areaIdx = intAttr(result, "levelup_new_area_idx");
-    const std::string areaName = textAttr(result, "levelup_new_area_name");
-    const int titleIdx = intAttr(result, "levelup_new_title_idx");
-    const std::string titleName = textAttr(result, "levelup_new_title_name");
+    // A reply without the target's name shows none, never the previous
+    // opponent's.
+    CReplyReader::copyText(m_BattleTargetName, sizeof(m_BattleTargetName),
+                           CReplyReader::textAttribute(result, "db_target_name"));
+    info->experience = CReplyReader::intAttribute(result, "userinfo_user_experience");
 
     // The screen's height: the fixed blocks and every panel shown.
-    float height = CGameBattleUserResult::kBaseHeight;
+    float height = Screen::kBaseHeight;
     float panels[2] = {0, 0};
     float panelHeights[2][4] = {};
     for (int side = 0; side < 2; ++side) {
         for (int kind = 0; kind < 4; ++kind) {
             if (counts[side][kind] != 0) {
-                const float h = CGameBattleUserResult::setFighterBackgroundHeight(kind, counts[side][kind]);
+                const float h = Screen::setFighterBackgroundHeight(kind, counts[side][kind]);
                 panelHeights[side][kind] = h;
                 height += h;
                 panels[side] += h;
@@ -399,54 +388,57 @@ void CNetworkManager::setBattleUserResult(CRef* /*sender*/)
     screen->setContentSize(CSize(640, height));
     float y = height;
 
-    screen->setDisplayFrame(y, intAttr(result, "user_is_win"), CReplyReader::int64Attribute(result, "gold_user_add"),
-                            intAttr(result, "user_exp_add"), intAttr(result, "db_user_honor"),
-                            intAttr(result, "reward_gold_honor"), intAttr(result, "reward_gold_vip"));
+    screen->setDisplayFrame(y, CReplyReader::intAttribute(result, "user_is_win"),
+                            CReplyReader::int64Attribute(result, "gold_user_add"),
+                            CReplyReader::intAttribute(result, "user_exp_add"),
+                            CReplyReader::intAttribute(result, "db_user_honor"),
+                            CReplyReader::intAttribute(result, "reward_gold_honor"),
+                            CReplyReader::intAttribute(result, "reward_gold_vip"));
     y -= 555;
     auto strength = [&](bool isUser, const char* name, float panelsHeight) {
         const char p = isUser ? 'u' : 't';
+        auto key = [p](const char* field, int k) {
+            char text[32];
+            std::snprintf(text, sizeof(text), "%c_s_%s_%d", p, field, k);
+            return std::string(text);
+        };
         auto a = [&](const char* field, int k) {
-            char key[32];
-            std::snprintf(key, sizeof(key), "%c_s_%s_%d", p, field, k);
-            return intAttr(result, key);
+            return CReplyReader::intAttribute(result, key(field, k).c_str());
         };
         auto t = [&](const char* field, int k) {
-            char key[32];
-            std::snprintf(key, sizeof(key), "%c_s_%s_%d", p, field, k);
-            return std::string(textAttr(result, key));
+            return std::string(CReplyReader::textAttribute(result, key(field, k).c_str()));
         };
         auto f = [&](const char* field, int k) {
-            char key[32];
-            std::snprintf(key, sizeof(key), "%c_s_%s_%d", p, field, k);
-            return result ? result->FloatAttribute(key, 0.0f) : 0.0f;
+            return result ? result->FloatAttribute(key(field, k).c_str(), 0.0f) : 0.0f;
         };
+        auto v = [&](const char* attribute) { return CReplyReader::intAttribute(result, attribute); };
         const std::string n0 = t("name_short", 0), n1 = t("name_short", 1), n2 = t("name_short", 2);
         if (isUser) {
-            screen->setBattleUserInfo(
-                y, name, intAttr(result, "user_att_monster_count"), intAttr(result, "db_user_monster_guild_count"),
-                intAttr(result, "db_user_monster_unique_count"), intAttr(result, "db_user_monster_attack"),
-                intAttr(result, "db_user_monster_guild_attack"), intAttr(result, "db_user_monster_unique_attack"),
-                intAttr(result, "db_user_stat_point"), intAttr(result, "db_user_building_attack"), a("midx", 0),
-                a("midx", 1), a("midx", 2), a("type", 0), a("type", 1), a("type", 2), n0.c_str(), n1.c_str(),
-                n2.c_str(), f("point", 0), f("point", 1), f("point", 2), a("ngrade", 0), a("ngrade", 1),
-                a("ngrade", 2), panelsHeight, intAttr(result, "user_hp_sub"), true);
+            screen->setBattleUserInfo(y, name, v("user_att_monster_count"), v("db_user_monster_guild_count"),
+                                      v("db_user_monster_unique_count"), v("db_user_monster_attack"),
+                                      v("db_user_monster_guild_attack"), v("db_user_monster_unique_attack"),
+                                      v("db_user_stat_point"), v("db_user_building_attack"), a("midx", 0),
+                                      a("midx", 1), a("midx", 2), a("type", 0), a("type", 1), a("type", 2),
+                                      n0.c_str(), n1.c_str(), n2.c_str(), f("point", 0), f("point", 1),
+                                      f("point", 2), a("ngrade", 0), a("ngrade", 1), a("ngrade", 2),
+                                      panelsHeight, v("user_hp_sub"), true);
         } else {
             screen->setBattleUserInfo(
-                y, name, intAttr(result, "user_def_monster_count"), intAttr(result, "db_target_monster_guild_count"),
-                intAttr(result, "db_target_monster_unique_count"), intAttr(result, "db_target_monster_defense"),
-                intAttr(result, "db_target_monster_guild_attack"),
-                intAttr(result, "db_target_monster_unique_defense"), intAttr(result, "db_target_stat_point"),
-                intAttr(result, "db_target_building_attack"), a("midx", 0), a("midx", 1), a("midx", 2),
-                a("type", 0), a("type", 1), a("type", 2), n0.c_str(), n1.c_str(), n2.c_str(), f("point", 0),
-                f("point", 1), f("point", 2), a("ngrade", 0), a("ngrade", 1), a("ngrade", 2), panelsHeight,
-                intAttr(result, "target_hp_sub"), false);
+                y, name, v("user_def_monster_count"), v("db_target_monster_guild_count"),
+                v("db_target_monster_unique_count"), v("db_target_monster_defense"),
+                v("db_target_monster_guild_attack"), v("db_target_monster_unique_defense"),
+                v("db_target_stat_point"), v("db_target_building_attack"), a("midx", 0), a("midx", 1),
+                a("midx", 2), a("type", 0), a("type", 1), a("type", 2), n0.c_str(), n1.c_str(), n2.c_str(),
+                f("point", 0), f("point", 1), f("point", 2), a("ngrade", 0), a("ngrade", 1), a("ngrade", 2),
+                panelsHeight, v("target_hp_sub"), false);
         }
         y -= 411;
     };
     auto monsterPanels = [&](int side) {
         const char* const elements[2][4] = {
             {"monster_unique_user", "monster_normal_user", "monster_guild_user", "monster_guild_death_user"},
-            {"monster_unique_target", "monster_normal_target", "monster_guild_target", "monster_guild_death_target"}};
+            {"monster_unique_target", "monster_normal_target", "monster_guild_target",
+             "monster_guild_death_target"}};
         for (int kind = 0; kind < 4; ++kind) {
             if (counts[side][kind] == 0) {
                 continue;
@@ -455,13 +447,15 @@ void CNetworkManager::setBattleUserResult(CRef* /*sender*/)
             int n = 0;
             for (const tinyxml2::XMLElement* monster = root->FirstChildElement(elements[side][kind]); monster;
                  monster = monster->NextSiblingElement(elements[side][kind]), ++n) {
-                const int column = n % CGameBattleUserResult::kIconsPerRow;
-                const float row = static_cast<float>(n / CGameBattleUserResult::kIconsPerRow);
-                if (kind == CGameBattleUserResult::kPanelUnique) {
-                    screen->setMonsterUnique(y - row * 80, column, intAttr(monster, "midx"), intAttr(monster, "grade"));
+                const int column = n % Screen::kIconsPerRow;
+                const float row = static_cast<float>(n / Screen::kIconsPerRow);
+                const int kindOf = CReplyReader::intAttribute(monster, "midx");
+                const int grade = CReplyReader::intAttribute(monster, "grade");
+                if (kind == Screen::kPanelUnique) {
+                    screen->setMonsterUnique(y - row * 80, column, kindOf, grade);
                 } else {
-                    screen->setMonsterNormal(y - row * 98, column, intAttr(monster, "midx"), intAttr(monster, "grade"),
-                                             intAttr(monster, "count"), false);
+                    screen->setMonsterNormal(y - row * 98, column, kindOf, grade,
+                                             CReplyReader::intAttribute(monster, "count"), false);
                 }
             }
             y -= panelHeights[side][kind];
@@ -470,24 +464,30 @@ void CNetworkManager::setBattleUserResult(CRef* /*sender*/)
 
     strength(true, info->name, panels[0]);
     info->gold = CReplyReader::int64Attribute(result, "userinfo_user_gold");
-    info->hp = intAttr(result, "userinfo_user_hp");
-    info->energy = intAttr(result, "userinfo_user_energy");
-    info->power = intAttr(result, "userinfo_user_power");
-    info->honor = intAttr(result, "userinfo_user_honor");
+    info->hp = CReplyReader::intAttribute(result, "userinfo_user_hp");
+    info->energy = CReplyReader::intAttribute(result, "userinfo_user_energy");
+    info->power = CReplyReader::intAttribute(result, "userinfo_user_power");
+    info->honor = CReplyReader::intAttribute(result, "userinfo_user_honor");
     monsterPanels(0);
     y -= 10;
     strength(false, m_BattleTargetName, panels[1]);
     monsterPanels(1);
 
     // The content host shows the screen from its top.
-    main->setContentScreen(screen, false);
-    screen->setContentSize(CSize(640, height));
     if (CScrollView* host = main->m_ContentHost) {
         host->setContentSize(screen->getContentSize());
         host->setBounceable(true);
         host->setContentOffset(CPoint(0, -(height - host->getViewSize().height)), false);
     }
+}
 
+void CNetworkManager::setBattleUserResultEnd(CGameMain* main, CGameBattleUserResult* screen,
+                                             const tinyxml2::XMLElement* result)
+{
+    CUserInfo* info = main->m_UserInfo;
+    if (!info) {
+        return;
+    }
     if (info->mission_idx == 3) {
         main->setTouch(false);
         info->mission_idx += 1;
@@ -500,21 +500,21 @@ void CNetworkManager::setBattleUserResult(CRef* /*sender*/)
         main->setTouch(true);
     }
 
-    if (levelUp > 0) {
+    if (CReplyReader::intAttribute(result, "userinfo_levelup") > 0) {
+        const int newLevel = CReplyReader::intAttribute(result, "userinfo_new_level");
         info->level = newLevel;
-        info->exp_prev_level = oldExpMax;
-        info->exp_next_level = newExpMax;
-        screen->setWindowLevelUp(newLevel, areaIdx, areaName.c_str(), titleIdx, titleName.c_str());
+        info->exp_prev_level = CReplyReader::intAttribute(result, "userinfo_old_experience_max");
+        info->exp_next_level = CReplyReader::intAttribute(result, "userinfo_new_experience_max");
+        screen->setWindowLevelUp(newLevel, CReplyReader::intAttribute(result, "levelup_new_area_idx"),
+                                 CReplyReader::textAttribute(result, "levelup_new_area_name"),
+                                 CReplyReader::intAttribute(result, "levelup_new_title_idx"),
+                                 CReplyReader::textAttribute(result, "levelup_new_title_name"));
     }
 
     if (auto* bar = dynamic_cast<CFrameUserInfo*>(main->m_FrameUserInfo)) {
         bar->updateInformation();
         bar->m_isHonorAchievementPending = true;
     }
-    RequestUserAbilityValueForGameWithoutMission();
-    delete m_AttackReply;
-    m_AttackReply = nullptr;
-    playBattleTab(main);
 }
 
 // ---------------------------------------------------------------------------
@@ -522,9 +522,8 @@ void CNetworkManager::setBattleUserResult(CRef* /*sender*/)
 
 void CNetworkManager::RequestBattleUserSetClanRevenge(int tid)
 {
-    char query[96];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=0&mode=2&tid=%d", currentLanguage(), m_Uid, tid);
-    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleUserSetClanRevenge);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=0&mode=2&tid=%d", tid),
+                      &CNetworkManager::CallbackBattleUserSetClanRevenge);
 }
 
 void CNetworkManager::CallbackBattleUserSetClanRevenge(CHttpClient* /*client*/, CHttpResponse* response)
@@ -533,30 +532,28 @@ void CNetworkManager::CallbackBattleUserSetClanRevenge(CHttpClient* /*client*/, 
     if (!main) {
         return;
     }
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getReplyDocument(response, &root);
-    if (!document) {
+    CReply reply = getReply(response);
+    if (!reply) {
         return;
     }
-    if (const tinyxml2::XMLElement* message = CReplyReader::firstChild(root, "message")) {
-        main->setOneTimeMessage(textAttr(message, "msg"));
+    if (const tinyxml2::XMLElement* message = reply.child("message")) {
+        main->setOneTimeMessage(CReplyReader::textAttribute(message, "msg"));
     }
-    const tinyxml2::XMLElement* result = CReplyReader::firstChild(root, "result");
+    const tinyxml2::XMLElement* result = reply.child("result");
     CUserInfo* info = main->m_UserInfo;
     if (result && info) {
-        const int64_t gem = CUtility::atoll(textAttr(result, "gem"));
+        const int64_t gem = CUtility::atoll(CReplyReader::textAttribute(result, "gem"));
         info->gem = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(gem, CUserInfo::kGemCap)));
         if (auto* bar = dynamic_cast<CFrameUserInfo*>(main->m_FrameUserInfo)) {
             bar->updateInformation();
         }
-        const int vip = intAttr(result, "vip_grade_new");
+        const int vip = CReplyReader::intAttribute(result, "vip_grade_new");
         if (vip > info->vip_grade) {
             info->vip_grade = vip;
             main->setOneTimeMessage(info->getText(67));
             RequestUserAbilityValueForGame();
         }
     }
-    delete document;
     main->setLoading(false);
 }
 
@@ -565,9 +562,7 @@ void CNetworkManager::CallbackBattleUserSetClanRevenge(CHttpClient* /*client*/, 
 
 void CNetworkManager::RequestBattleClanRevenge()
 {
-    char query[96];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=1&mode=0", currentLanguage(), m_Uid);
-    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleClanRevenge);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=1&mode=0"), &CNetworkManager::CallbackBattleClanRevenge);
 }
 
 void CNetworkManager::CallbackBattleClanRevenge(CHttpClient* /*client*/, CHttpResponse* response)
@@ -582,11 +577,41 @@ void CNetworkManager::CallbackBattleClanRevenge(CHttpClient* /*client*/, CHttpRe
     main->openScreen(response, main->m_GameBattleClanRevenge, opening, fill);
 }
 
+void CNetworkManager::RequestBattleBountyHunting()
+{
+    // The clan revenge list's request; only the reply's handler differs.
+    sendScreenRequest(kBattlePath, makeQuery("toptab=1&mode=0"),
+                      &CNetworkManager::CallbackBattleBountyHunting);
+}
+
+void CNetworkManager::CallbackBattleBountyHunting(CHttpClient* /*client*/, CHttpResponse* response)
+{
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    using Screen = CGameBattleBountyHunting;
+    CScreenOpening opening;
+    opening.m_TextCount = Screen::kTextCount;
+    opening.m_Tab = kBattleTab;
+    auto fill = [main](Screen* screen, const tinyxml2::XMLElement* /*root*/) {
+        // The hub scrolls in the content host, shown from its top.
+        const float height = screen->getContentSize().height;
+        const float window = CDirector::getInstance()->getWinSize().height;
+        if (CScrollView* host = main->m_ContentHost) {
+            host->setContentSize(screen->getContentSize());
+            host->setBounceable(true);
+            host->setContentOffset(CPoint(0, -(height - window + 158 + 135 - 1)), false);
+        }
+        return false;
+    };
+    main->openScreen(response, main->m_GameBattleBountyHunting, opening, fill);
+}
+
 void CNetworkManager::RequestUserInformation(int tid, int pid)
 {
-    char query[112];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&mode=3&tid=%d&pid=%d", currentLanguage(), m_Uid, tid, pid);
-    sendScreenRequest(kUserInfoPath, query, &CNetworkManager::CallbackUserInformation);
+    sendScreenRequest(kUserInfoPath, makeQuery("mode=3&tid=%d&pid=%d", tid, pid),
+                      &CNetworkManager::CallbackUserInformation);
 }
 
 void CNetworkManager::CallbackUserInformation(CHttpClient* /*client*/, CHttpResponse* response)
@@ -614,9 +639,8 @@ void CNetworkManager::CallbackUserInformation(CHttpClient* /*client*/, CHttpResp
         if (screen->m_ParentKind == 0) {
             screen->m_ParentScreen = main->m_GameBattleUser;
         }
-        const int container = screen->m_ListContainer
-                                  ? static_cast<int>(screen->m_ListContainer->getContentSize().height)
-                                  : 0;
+        const int container =
+            screen->m_ListContainer ? static_cast<int>(screen->m_ListContainer->getContentSize().height) : 0;
         const tinyxml2::XMLElement* stat = CReplyReader::firstChild(root, "stat");
         const tinyxml2::XMLElement* leader = CReplyReader::firstChild(root, "monster_delegate");
         const tinyxml2::XMLElement* clan = CReplyReader::firstChild(root, "clan");
@@ -624,24 +648,34 @@ void CNetworkManager::CallbackUserInformation(CHttpClient* /*client*/, CHttpResp
 
         screen->setTitle(container);
         const int y = container - 52;
-        screen->setUserInfo(y, intAttr(stat, "stat_point"), intAttr(stat, "stat_hp"), intAttr(stat, "stat_energy"),
-                            intAttr(stat, "stat_power"), intAttr(stat, "stat_attack"), intAttr(stat, "stat_defense"),
-                            intAttr(leader, "midx"), intAttr(leader, "grade"), intAttr(leader, "image_grade"),
-                            intAttr(leader, "image_index"), intAttr(clan, "idx"), intAttr(clan, "grade"),
-                            intAttr(clan, "icon"), textAttr(clan, "name"), intAttr(battle, "hunting"),
-                            intAttr(battle, "att_win"), intAttr(battle, "att_lose"), intAttr(battle, "def_win"),
-                            intAttr(battle, "def_lose"), textAttr(stat, "user_name"), intAttr(stat, "user_level"),
-                            intAttr(stat, "user_honor"));
+        screen->setUserInfo(
+            y, CReplyReader::intAttribute(stat, "stat_point"), CReplyReader::intAttribute(stat, "stat_hp"),
+            CReplyReader::intAttribute(stat, "stat_energy"), CReplyReader::intAttribute(stat, "stat_power"),
+            CReplyReader::intAttribute(stat, "stat_attack"), CReplyReader::intAttribute(stat, "stat_defense"),
+            CReplyReader::intAttribute(leader, "midx"), CReplyReader::intAttribute(leader, "grade"),
+            CReplyReader::intAttribute(leader, "image_grade"),
+            CReplyReader::intAttribute(leader, "image_index"), CReplyReader::intAttribute(clan, "idx"),
+            CReplyReader::intAttribute(clan, "grade"), CReplyReader::intAttribute(clan, "icon"),
+            CReplyReader::textAttribute(clan, "name"), CReplyReader::intAttribute(battle, "hunting"),
+            CReplyReader::intAttribute(battle, "att_win"), CReplyReader::intAttribute(battle, "att_lose"),
+            CReplyReader::intAttribute(battle, "def_win"), CReplyReader::intAttribute(battle, "def_lose"),
+            CReplyReader::textAttribute(stat, "user_name"), CReplyReader::intAttribute(stat, "user_level"),
+            CReplyReader::intAttribute(stat, "user_honor"));
         int64_t row = static_cast<int64_t>(y) - 482;
         for (const tinyxml2::XMLElement* achievement = root->FirstChildElement("achievement"); achievement;
              achievement = achievement->NextSiblingElement("achievement")) {
-            screen->setAchievement(static_cast<int>(std::max<int64_t>(row, INT32_MIN)), intAttr(achievement, "id"),
-                                   intAttr(achievement, "idx"), textAttr(achievement, "title"),
-                                   textAttr(achievement, "comment"), intAttr(achievement, "grade_now"),
-                                   intAttr(achievement, "grade_target"), intAttr(achievement, "grade_reward"),
-                                   CUtility::atoll(textAttr(achievement, "term_value")),
-                                   CUtility::atoll(textAttr(achievement, "term_target")),
-                                   intAttr(achievement, "reward_gem"), intAttr(achievement, "grade_count"));
+            screen->setAchievement(static_cast<int>(std::max<int64_t>(row, INT32_MIN)),
+                                   CReplyReader::intAttribute(achievement, "id"),
+                                   CReplyReader::intAttribute(achievement, "idx"),
+                                   CReplyReader::textAttribute(achievement, "title"),
+                                   CReplyReader::textAttribute(achievement, "comment"),
+                                   CReplyReader::intAttribute(achievement, "grade_now"),
+                                   CReplyReader::intAttribute(achievement, "grade_target"),
+                                   CReplyReader::intAttribute(achievement, "grade_reward"),
+                                   CUtility::atoll(CReplyReader::textAttribute(achievement, "term_value")),
+                                   CUtility::atoll(CReplyReader::textAttribute(achievement, "term_target")),
+                                   CReplyReader::intAttribute(achievement, "reward_gem"),
+                                   CReplyReader::intAttribute(achievement, "grade_count"));
             row -= static_cast<int64_t>(Screen::kAchievementHeight);
         }
         screen->m_ItemCount = intText(root, "item_count");

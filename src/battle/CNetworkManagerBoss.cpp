@@ -4,10 +4,10 @@
 #include "net/CNetworkManager.h"
 
 #include "app/CGameApp.h"
-#include "battle/CGameBossBattle.h"
-#include "battle/CGameBossLose.h"
-#include "battle/CGameBossRaid.h"
-#include "battle/CGameBossWin.h"
+#include "battle/CGameBattleBossBattle.h"
+#include "battle/CGameBattleBossBattleLose.h"
+#include "battle/CGameBattleBossBattleWin.h"
+#include "battle/CGameBattleBossRaid.h"
 #include "kit/CUtility.h"
 #include "main/CGameMain.h"
 #include "net/CReplyReader.h"
@@ -28,30 +28,14 @@ int intText(const tinyxml2::XMLElement* root, const char* name)
     return CReplyReader::intText(CReplyReader::firstChild(root, name));
 }
 
-int intAttr(const tinyxml2::XMLElement* element, const char* name)
-{
-    return CReplyReader::intAttribute(element, name);
-}
-
-int64_t int64Attr(const tinyxml2::XMLElement* element, const char* name)
-{
-    return element ? CUtility::atoll(element->Attribute(name)) : 0;
-}
-
-const char* textAttr(const tinyxml2::XMLElement* element, const char* name)
-{
-    return CReplyReader::textAttribute(element, name);
-}
-
 // The common boss fields of "boss_information".
-template <typename T>
-void readBossName(T* screen, const tinyxml2::XMLElement* boss)
+template <typename T> void readBossName(T* screen, const tinyxml2::XMLElement* boss)
 {
-    screen->m_BossIdx = intAttr(boss, "boss_idx");
-    screen->m_SummonerName = textAttr(boss, "user_name");
-    screen->m_BossName = textAttr(boss, "boss_name");
-    screen->m_BossLevel = intAttr(boss, "boss_level");
-    screen->m_BossHpMax = int64Attr(boss, "boss_hp_max");
+    screen->m_BossIdx = CReplyReader::intAttribute(boss, "boss_idx");
+    screen->m_SummonerName = CReplyReader::textAttribute(boss, "user_name");
+    screen->m_BossName = CReplyReader::textAttribute(boss, "boss_name");
+    screen->m_BossLevel = CReplyReader::intAttribute(boss, "boss_level");
+    screen->m_BossHpMax = CReplyReader::int64Attribute(boss, "boss_hp_max");
 }
 
 // The opening of a raid screen with the ranking under its arena, `base`
@@ -83,9 +67,7 @@ struct CRaidElement {
 
 void CNetworkManager::RequestBattleBossRaid()
 {
-    char query[96];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=0", CUtility::getCurrentLanguage(), m_Uid);
-    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossRaid);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=2&mode=0"), &CNetworkManager::CallbackBattleBossRaid);
 }
 
 void CNetworkManager::CallbackBattleBossRaid(CHttpClient* /*client*/, CHttpResponse* response)
@@ -106,13 +88,14 @@ void CNetworkManager::CallbackBattleBossRaid(CHttpClient* /*client*/, CHttpRespo
         int live = 0;
         for (const tinyxml2::XMLElement* boss = root->FirstChildElement("boss"); boss;
              boss = boss->NextSiblingElement("boss")) {
-            const int id = intAttr(boss, "id");
+            const int id = CReplyReader::intAttribute(boss, "id");
             if (id < 0 || id >= count || seen[static_cast<size_t>(id)]) {
                 continue;
             }
             seen[static_cast<size_t>(id)] = true;
-            const bool isLive = CGameBossBattleRank::isRaidLive(intAttr(boss, "time"), int64Attr(boss, "boss_damage"),
-                                                                int64Attr(boss, "boss_hp_max"));
+            const bool isLive = CGameBossBattleRank::isRaidLive(
+                CReplyReader::intAttribute(boss, "time"), CReplyReader::int64Attribute(boss, "boss_damage"),
+                CReplyReader::int64Attribute(boss, "boss_hp_max"));
             live += isLive ? 1 : 0;
             rows.push_back({boss, id, isLive});
         }
@@ -152,9 +135,15 @@ void CNetworkManager::CallbackBattleBossRaid(CHttpClient* /*client*/, CHttpRespo
                     continue;
                 }
                 const tinyxml2::XMLElement* boss = row.element;
-                raid->setBoss(y, row.id, intAttr(boss, "idx"), intAttr(boss, "boss_midx"), textAttr(boss, "boss_name"),
-                              intAttr(boss, "boss_level"), intAttr(boss, "time"), int64Attr(boss, "boss_damage"),
-                              int64Attr(boss, "boss_hp_max"), intAttr(boss, "boss_grade"), textAttr(boss, "user_name"));
+                raid->setBoss(y, row.id, CReplyReader::intAttribute(boss, "idx"),
+                              CReplyReader::intAttribute(boss, "boss_midx"),
+                              CReplyReader::textAttribute(boss, "boss_name"),
+                              CReplyReader::intAttribute(boss, "boss_level"),
+                              CReplyReader::intAttribute(boss, "time"),
+                              CReplyReader::int64Attribute(boss, "boss_damage"),
+                              CReplyReader::int64Attribute(boss, "boss_hp_max"),
+                              CReplyReader::intAttribute(boss, "boss_grade"),
+                              CReplyReader::textAttribute(boss, "user_name"));
                 y -= CGameBattleBossRaid::kRowHeight;
             }
         }
@@ -169,10 +158,8 @@ void CNetworkManager::CallbackBattleBossRaid(CHttpClient* /*client*/, CHttpRespo
 
 void CNetworkManager::RequestBattleBossBattle(int bid)
 {
-    char query[112];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=1&bid=%d", CUtility::getCurrentLanguage(),
-                  m_Uid, bid);
-    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossBattle);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=2&mode=1&bid=%d", bid),
+                      &CNetworkManager::CallbackBattleBossBattle);
 }
 
 void CNetworkManager::CallbackBattleBossBattle(CHttpClient* /*client*/, CHttpResponse* response)
@@ -190,17 +177,18 @@ void CNetworkManager::CallbackBattleBossBattle(CHttpClient* /*client*/, CHttpRes
 
         const tinyxml2::XMLElement* boss = CReplyReader::firstChild(root, "boss_information");
         readBossName(fight, boss);
-        fight->m_BossMidx = intAttr(boss, "boss_midx");
-        fight->m_BossDamage = int64Attr(boss, "boss_damage");
-        fight->m_BossImageGrade = intAttr(boss, "boss_image_grade");
-        fight->m_BossImageIndex = intAttr(boss, "boss_image_index");
+        fight->m_BossMidx = CReplyReader::intAttribute(boss, "boss_midx");
+        fight->m_BossDamage = CReplyReader::int64Attribute(boss, "boss_damage");
+        fight->m_BossImageGrade = CReplyReader::intAttribute(boss, "boss_image_grade");
+        fight->m_BossImageIndex = CReplyReader::intAttribute(boss, "boss_image_index");
         // Never more than the three slots, whatever the count says.
         const int uniques = intText(root, "monster_unique_count");
         fight->m_FighterCount = std::clamp(uniques, 0, CGameBattleBossBattle::kFighterSlots - 1) + 1;
-        fight->m_Fighters[0] = CGameBossBattleRank::readFighter(CReplyReader::firstChild(root, "monster_delegate"));
+        fight->m_Fighters[0] =
+            CGameBossBattleRank::readFighter(CReplyReader::firstChild(root, "monster_delegate"));
         for (const tinyxml2::XMLElement* unique = root->FirstChildElement("monster_unique"); unique;
              unique = unique->NextSiblingElement("monster_unique")) {
-            const int id = intAttr(unique, "id");
+            const int id = CReplyReader::intAttribute(unique, "id");
             if (id >= 0 && id < CGameBattleBossBattle::kFighterSlots - 1) {
                 fight->m_Fighters[id + 1] = CGameBossBattleRank::readFighter(unique);
             }
@@ -208,8 +196,9 @@ void CNetworkManager::CallbackBattleBossBattle(CHttpClient* /*client*/, CHttpRes
         const float y0 = static_cast<float>(static_cast<int>(list));
         fight->setArena(y0);
         fight->m_RankCount = count;
-        CGameBossBattleRank::addRanking(root, count, y0 - CGameBattleBossBattle::kArenaHeight, fight->m_ListContainer,
-                                        fight->getArena(), uid, fight->m_Texts, fight->m_RankRows);
+        CGameBossBattleRank::addRanking(root, count, y0 - CGameBattleBossBattle::kArenaHeight,
+                                        fight->m_ListContainer, fight->getArena(), uid, fight->m_Texts,
+                                        fight->m_RankRows);
         return false;
     };
     main->openScreen(response, main->m_GameBattleBossBattle, opening, fill);
@@ -220,43 +209,43 @@ void CNetworkManager::CallbackBattleBossBattle(CHttpClient* /*client*/, CHttpRes
 
 void CNetworkManager::RequestBattleBossBattleAttack(int bid, int att, int um0, int um1, int um2)
 {
-    char query[192];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=2&bid=%d&att=%d&um0=%d&um1=%d&um2=%d",
-                  CUtility::getCurrentLanguage(), m_Uid, bid, att, um0, um1, um2);
-    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossBattleAttack);
+    sendScreenRequest(
+        kBattlePath, makeQuery("toptab=2&mode=2&bid=%d&att=%d&um0=%d&um1=%d&um2=%d", bid, att, um0, um1, um2),
+        &CNetworkManager::CallbackBattleBossBattleAttack);
 }
 
 void CNetworkManager::CallbackBattleBossBattleAttack(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = nullptr;
-    tinyxml2::XMLElement* root = nullptr;
-    tinyxml2::XMLDocument* document = getMainSceneReply(response, &main, &root);
-    if (!document) {
+    CGameMain* main = currentMainScene();
+    if (!main) {
+        return;
+    }
+    CReply reply = getReply(response);
+    if (!reply) {
         return;
     }
     CGameBattleBossBattle* fight = main->m_GameBattleBossBattle;
-    const tinyxml2::XMLElement* result = root ? CReplyReader::firstChild(root, "result") : nullptr;
+    const tinyxml2::XMLElement* result = reply.child("result");
     if (!fight || !result) {
         // Nothing to play: the screen went meanwhile, or the reply holds
         // no outcome. The touches come back with the loading layer's end.
-        delete document;
         main->setLoading(false);
         return;
     }
-    fight->m_AttackBossDamage = int64Attr(result, "attack_boss_damage");
-    fight->m_TotalBossDamage = int64Attr(result, "total_boss_damage");
-    fight->m_AttackUserDamage = intAttr(result, "attack_user_damage");
-    fight->m_isBossCritical = intAttr(result, "attack_boss_is_critical");
-    fight->m_NewGold = int64Attr(result, "user_gold");
-    fight->m_NewGem = int64Attr(result, "user_gem");
-    fight->m_NewHp = intAttr(result, "user_hp");
-    fight->m_NewPower = intAttr(result, "user_power");
-    const int vip = intAttr(result, "vip_grade_new");
+    fight->m_AttackBossDamage = CReplyReader::int64Attribute(result, "attack_boss_damage");
+    fight->m_TotalBossDamage = CReplyReader::int64Attribute(result, "total_boss_damage");
+    fight->m_AttackUserDamage = CReplyReader::intAttribute(result, "attack_user_damage");
+    fight->m_isBossCritical = CReplyReader::intAttribute(result, "attack_boss_is_critical");
+    fight->m_NewGold = CReplyReader::int64Attribute(result, "user_gold");
+    fight->m_NewGem = CReplyReader::int64Attribute(result, "user_gem");
+    fight->m_NewHp = CReplyReader::intAttribute(result, "user_hp");
+    fight->m_NewPower = CReplyReader::intAttribute(result, "user_power");
+    const int vip = CReplyReader::intAttribute(result, "vip_grade_new");
     if (CUserInfo* info = main->m_UserInfo; info && vip > info->vip_grade) {
         info->vip_grade = vip;
         main->setOneTimeMessage(info->getText(67));
     }
-    delete document;
+    reply = CReply();
     CRefHolder<CGameBattleBossBattle> keep(fight);
     main->setLoading(false);
     fight->setBattlePosition();
@@ -267,10 +256,8 @@ void CNetworkManager::CallbackBattleBossBattleAttack(CHttpClient* /*client*/, CH
 
 void CNetworkManager::RequestBattleBossBattleWin(int bid)
 {
-    char query[112];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=3&bid=%d", CUtility::getCurrentLanguage(),
-                  m_Uid, bid);
-    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossBattleWin);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=2&mode=3&bid=%d", bid),
+                      &CNetworkManager::CallbackBattleBossBattleWin);
 }
 
 void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttpResponse* response)
@@ -279,19 +266,36 @@ void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttp
     if (!main) {
         return;
     }
-    const CScreenOpening opening = rankScreenOpening(CGameBattleBossBattleWin::kBaseHeight);
+    CScreenOpening opening = rankScreenOpening(CGameBattleBossBattleWin::kBaseHeight);
+    // The boss tutorial ends on the victory over its level-1 boss of the
+    // first area: its save goes out once the loading layer is off, before
+    // the bottom bar's tab.
+    CGameBattleBossBattleWin* opened = nullptr;
+    opening.m_BeforeTab = [this, main, &opened] {
+        CUserInfo* info = main->m_UserInfo;
+        if (opened && info && info->mission_boss_idx == 3 && opened->m_BossLevel == 1 &&
+            opened->m_BossAreaIdx == 0) {
+            info->mission_boss_idx = 0;
+            RequestMissionBossSave(0);
+        }
+    };
     const int uid = m_Uid;
-    auto fill = [main, uid, &opening](CGameBattleBossBattleWin* win, const tinyxml2::XMLElement* root) {
+    auto fill = [main, uid, &opening, &opened](CGameBattleBossBattleWin* win,
+                                               const tinyxml2::XMLElement* root) {
+        opened = win;
         const int count = CGameBossBattleRank::readRankCount(root);
         const float list = main->getListHeight(opening, opening.m_RowCount(root));
         win->setGameContents();
         const tinyxml2::XMLElement* boss = CReplyReader::firstChild(root, "boss_information");
         readBossName(win, boss);
-        win->m_BossAreaIdx = intAttr(boss, "boss_area_idx");
+        win->m_BossAreaIdx = CReplyReader::intAttribute(boss, "boss_area_idx");
         win->m_Leader = CGameBossBattleRank::readFighter(CReplyReader::firstChild(root, "monster_delegate"));
-        win->m_Results[0] = CGameBattleBossBattleWin::readResult(CReplyReader::firstChild(root, "result_caller"), false);
-        win->m_Results[1] = CGameBattleBossBattleWin::readResult(CReplyReader::firstChild(root, "result_damage"), true);
-        win->m_Results[2] = CGameBattleBossBattleWin::readResult(CReplyReader::firstChild(root, "result_last"), true);
+        win->m_Results[0] =
+            CGameBattleBossBattleWin::readResult(CReplyReader::firstChild(root, "result_caller"), false);
+        win->m_Results[1] =
+            CGameBattleBossBattleWin::readResult(CReplyReader::firstChild(root, "result_damage"), true);
+        win->m_Results[2] =
+            CGameBattleBossBattleWin::readResult(CReplyReader::firstChild(root, "result_last"), true);
         const char* const gifts[3] = {"gift_caller", "gift_damage", "gift_last"};
         for (int i = 0; i < 3; ++i) {
             win->m_Gifts[i] = CGameBattleBossBattleWin::readGift(CReplyReader::firstChild(root, gifts[i]));
@@ -299,26 +303,18 @@ void CNetworkManager::CallbackBattleBossBattleWin(CHttpClient* /*client*/, CHttp
         const float y0 = static_cast<float>(static_cast<int>(list));
         win->setArena(y0);
         win->m_RankCount = count;
-        CGameBossBattleRank::addRanking(root, count, y0 - CGameBattleBossBattleWin::kArenaHeight, win->m_ListContainer,
-                                        win->getArena(), uid, win->m_Texts, win->m_RankRows);
+        CGameBossBattleRank::addRanking(root, count, y0 - CGameBattleBossBattleWin::kArenaHeight,
+                                        win->m_ListContainer, win->getArena(), uid, win->m_Texts,
+                                        win->m_RankRows);
         return false;
     };
-    CGameBattleBossBattleWin* win = main->openScreen(response, main->m_GameBattleBossBattleWin, opening, fill);
-    // The boss tutorial ends on the victory over its level-1 boss of the
-    // first area; its save goes out once the screen's loading is over.
-    CUserInfo* info = main->m_UserInfo;
-    if (win && info && info->mission_boss_idx == 3 && win->m_BossLevel == 1 && win->m_BossAreaIdx == 0) {
-        info->mission_boss_idx = 0;
-        RequestMissionBossSave(0);
-    }
+    main->openScreen(response, main->m_GameBattleBossBattleWin, opening, fill);
 }
 
 void CNetworkManager::RequestBattleBossBattleLose(int bid)
 {
-    char query[112];
-    std::snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=2&mode=4&bid=%d", CUtility::getCurrentLanguage(),
-                  m_Uid, bid);
-    sendScreenRequest(kBattlePath, query, &CNetworkManager::CallbackBattleBossBattleLose);
+    sendScreenRequest(kBattlePath, makeQuery("toptab=2&mode=4&bid=%d", bid),
+                      &CNetworkManager::CallbackBattleBossBattleLose);
 }
 
 void CNetworkManager::CallbackBattleBossBattleLose(CHttpClient* /*client*/, CHttpResponse* response)
@@ -335,9 +331,9 @@ void CNetworkManager::CallbackBattleBossBattleLose(CHttpClient* /*client*/, CHtt
         lose->setGameContents();
         const tinyxml2::XMLElement* boss = CReplyReader::firstChild(root, "boss_information");
         readBossName(lose, boss);
-        lose->m_BossDamage = int64Attr(boss, "boss_damage");
-        lose->m_BossImageGrade = intAttr(boss, "boss_image_grade");
-        lose->m_BossImageIndex = intAttr(boss, "boss_image_index");
+        lose->m_BossDamage = CReplyReader::int64Attribute(boss, "boss_damage");
+        lose->m_BossImageGrade = CReplyReader::intAttribute(boss, "boss_image_grade");
+        lose->m_BossImageIndex = CReplyReader::intAttribute(boss, "boss_image_index");
         lose->m_Leader = CGameBossBattleRank::readFighter(CReplyReader::firstChild(root, "monster_delegate"));
         const float y0 = static_cast<float>(static_cast<int>(list));
         lose->setArena(y0);

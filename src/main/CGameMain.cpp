@@ -562,9 +562,12 @@ void CGameMain::sizeScreenList(CScrollView* listView, CNode* listContainer, floa
     }
 }
 
-void CGameMain::finishScreenReply(int tab)
+void CGameMain::finishScreenReply(int tab, const std::function<void()>& beforeTab)
 {
     setLoading(false);
+    if (beforeTab) {
+        beforeTab();
+    }
     m_SectionTab = tab;
     if (auto* navigator = m_FrameNavigator) {
         navigator->setMenuAnimation(tab);

@@ -87,6 +87,9 @@ struct CScreenOpening {
     float m_BaseHeight = 788;
     float m_RowHeight = 0;
     std::function<int(const tinyxml2::XMLElement* root)> m_RowCount;
+    // Run once the screen is filled and the loading layer is off, before the
+    // bottom bar's tab is set (a request that follows the opening).
+    std::function<void()> m_BeforeTab;
 };
 
 class CGameMain : public CLayer {
@@ -459,6 +462,11 @@ public:
     // highlights the screen's tab. Returns the screen, or null.
     template <typename T, typename Fill>
     T* openScreen(CHttpResponse* response, T*& slot, const CScreenOpening& opening, Fill&& fill);
+    // The same from the root of a reply that passed the check earlier and
+    // was kept (the battle result from the kept attack reply); the caller
+    // owns its document.
+    template <typename T, typename Fill>
+    T* openScreen(tinyxml2::XMLElement* root, T*& slot, const CScreenOpening& opening, Fill&& fill);
 
     // The content host's view height H.
     float getContentHostHeight() const;
@@ -616,7 +624,7 @@ private:
     CReply beginScreenReply(CHttpResponse* response);
     static std::vector<const char*> readScreenTexts(const tinyxml2::XMLElement* root, int count);
     void sizeScreenList(CScrollView* listView, CNode* listContainer, float listHeight);
-    void finishScreenReply(int tab);
+    void finishScreenReply(int tab, const std::function<void()>& beforeTab = nullptr);
     void watchNode(CNode* node, std::function<void()> onLeave);
 
     // The box and its dim go, the run position and the touches come back
@@ -656,7 +664,16 @@ T* CGameMain::openScreen(CHttpResponse* response, T*& slot, const CScreenOpening
     if (!reply) {
         return nullptr;
     }
-    tinyxml2::XMLElement* root = reply.m_Root;
+    return openScreen(reply.m_Root, slot, opening, std::forward<Fill>(fill));
+}
+
+template <typename T, typename Fill>
+T* CGameMain::openScreen(tinyxml2::XMLElement* root, T*& slot, const CScreenOpening& opening, Fill&& fill)
+{
+    if (!root || !m_ContentHost) {
+        setLoading(false);
+        return nullptr;
+    }
     const int rows = opening.m_RowCount ? std::max(0, opening.m_RowCount(root)) : 0;
     const float listHeight = getListHeight(opening, rows);
 
@@ -692,7 +709,6 @@ T* CGameMain::openScreen(CHttpResponse* response, T*& slot, const CScreenOpening
     if (fill(screen, root)) {
         updateFrameUserInfo();
     }
-    reply = CReply();
-    finishScreenReply(opening.m_Tab);
+    finishScreenReply(opening.m_Tab, opening.m_BeforeTab);
     return screen;
 }

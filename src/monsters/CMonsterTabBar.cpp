@@ -62,7 +62,7 @@ bool CMonsterTabBar::isCombinationUnderWay(const CUserInfo* info)
            isClanFree(info);
 }
 
-CTouchGroup* CMonsterTabBar::addLayout(CNode* screen, const CGameScreen* texts, int current, int z)
+CTouchGroup* CMonsterTabBar::addLayout(CNode* screen, const CGameScreen* texts, int z)
 {
     if (!screen) {
         return nullptr;
@@ -95,7 +95,6 @@ CTouchGroup* CMonsterTabBar::addLayout(CNode* screen, const CGameScreen* texts, 
                 CDelayTime::create(0.18f), CFadeOut::create(0.28f), CDelayTime::create(0.08f), CFadeIn::create(0.28f))));
         }
     }
-    (void)current;
     return bar;
 }
 

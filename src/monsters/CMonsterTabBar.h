@@ -29,7 +29,7 @@ public:
     template <typename T>
     static CTouchGroup* add(T* screen, int current, int z, void (T::*handler)(CRef*, CTouchEventType))
     {
-        CTouchGroup* bar = addLayout(screen, screen, current, z);
+        CTouchGroup* bar = addLayout(screen, screen, z);
         wireTabs(bar, current, [screen, handler](CRef* sender, CTouchEventType type) {
             (screen->*handler)(sender, type);
         });
@@ -51,6 +51,6 @@ public:
     static bool isCombinationUnderWay(const CUserInfo* info);
 
 private:
-    static CTouchGroup* addLayout(CNode* screen, const CGameScreen* texts, int current, int z);
+    static CTouchGroup* addLayout(CNode* screen, const CGameScreen* texts, int z);
     static void wireTabs(CTouchGroup* bar, int current, const CTouchEventListener& listener);
 };

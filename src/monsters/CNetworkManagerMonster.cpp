@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 namespace {
@@ -52,20 +53,13 @@ void highlightMonsterTab(CGameMain* main)
 std::vector<CUniqueMonsterEntry> collectUnique(const tinyxml2::XMLElement* root, int count)
 {
     std::vector<CUniqueMonsterEntry> entries;
-    std::vector<bool> taken;
+    std::set<int> taken;
     for (const tinyxml2::XMLElement* element = root ? root->FirstChildElement("monster") : nullptr;
          element && static_cast<int>(entries.size()) < count; element = element->NextSiblingElement("monster")) {
         CUniqueMonsterEntry entry = CUniqueMonsterEntry::read(element, CUniqueMonsterEntry::EIdxWidth::Bits64);
-        if (entry.id < 0 || entry.id >= count) {
+        if (entry.id < 0 || entry.id >= count || !taken.insert(entry.id).second) {
             continue;
         }
-        if (static_cast<size_t>(entry.id) >= taken.size()) {
-            taken.resize(static_cast<size_t>(entry.id) + 1, false);
-        }
-        if (taken[static_cast<size_t>(entry.id)]) {
-            continue;
-        }
-        taken[static_cast<size_t>(entry.id)] = true;
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -11,6 +11,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <set>
 #include <cstdio>
 
 namespace {
@@ -57,21 +58,13 @@ std::vector<CNormalMonsterEntry> CNormalMonsterEntry::collect(const tinyxml2::XM
     if (!root || count <= 0) {
         return entries;
     }
-    std::vector<bool> taken;
+    std::set<int> taken; // grows with the kinds the reply holds, never with the count
     for (const tinyxml2::XMLElement* element = root->FirstChildElement("monster"); element;
          element = element->NextSiblingElement("monster")) {
         CNormalMonsterEntry entry = read(element);
-        if (entry.id < 0 || entry.id >= count) {
+        if (entry.id < 0 || entry.id >= count || !taken.insert(entry.id).second) {
             continue;
         }
-        // Grows with the kinds the reply really holds, never with the count.
-        if (static_cast<size_t>(entry.id) >= taken.size()) {
-            taken.resize(static_cast<size_t>(entry.id) + 1, false);
-        }
-        if (taken[static_cast<size_t>(entry.id)]) {
-            continue;
-        }
-        taken[static_cast<size_t>(entry.id)] = true;
         entries.push_back(std::move(entry));
     }
     return entries;

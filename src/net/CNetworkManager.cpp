@@ -66,7 +66,7 @@ bool CNetworkManager::init()
     memset(m_Domain, 0, sizeof(m_Domain));
     memset(m_Message, 0, sizeof(m_Message));
     memset(m_UpdateUrl, 0, sizeof(m_UpdateUrl));
-    m_AttackReply = nullptr;
+    m_AttackReply.reset();
     return true;
 }
 
@@ -74,15 +74,10 @@ void CNetworkManager::onExit()
 {
     CNode::onExit();
     unscheduleAllSelectors();
-    delete m_AttackReply;
-    m_AttackReply = nullptr;
+    m_AttackReply.reset();
 }
 
-CNetworkManager::~CNetworkManager()
-{
-    // Never on the stage, so the kept attack reply would otherwise outlive us.
-    delete m_AttackReply;
-}
+CNetworkManager::~CNetworkManager() = default;
 
 int CNetworkManager::currentLanguage()
 {

@@ -17,6 +17,7 @@ class XMLElement;
 }
 class CGameMain;
 class CUserInfo;
+class CGameBattleUserResult;
 
 // The game's one link to its servers. The gate server answers the login (and
 // the title's notices and banners); its login reply names the game server that
@@ -276,8 +277,14 @@ public:
     // result screen from it.
     void RequestBattleUserAttack(int tid, int reattack, int clanrevenge);
     void CallbackBattleUserAttack(CHttpClient* client, CHttpResponse* response);
-    // The battle show's finish notification (the show is the sender).
+    // The battle show's finish notification (the show is the sender): the
+    // result screen opened from the kept reply.
     void setBattleUserResult(CRef* sender);
+    void fillBattleUserResult(CGameMain* main, CGameBattleUserResult* screen, const tinyxml2::XMLElement* root);
+    // After the opening gave the touches back: the tutorial's lock, the
+    // level-up, the status bar.
+    void setBattleUserResultEnd(CGameMain* main, CGameBattleUserResult* screen,
+                                const tinyxml2::XMLElement* result);
     // mode 2: the target of the last battle marked for clan revenge.
     void RequestBattleUserSetClanRevenge(int tid);
     void CallbackBattleUserSetClanRevenge(CHttpClient* client, CHttpResponse* response);
@@ -287,6 +294,10 @@ public:
     // and hide the loading layer until those screens are built.
     void RequestBattleClanRevenge();
     void CallbackBattleClanRevenge(CHttpClient* client, CHttpResponse* response);
+    // The bounty hub (CGameBattleBountyHunting), asked for with the clan
+    // revenge list's request; only its own tab sends it.
+    void RequestBattleBountyHunting();
+    void CallbackBattleBountyHunting(CHttpClient* client, CHttpResponse* response);
     void RequestUserInformation(int tid, int pid);
     void CallbackUserInformation(CHttpClient* client, CHttpResponse* response);
 
@@ -375,9 +386,25 @@ public:
     void RequestAuctionSelling();
     void CallbackAuctionSelling(CHttpClient* client, CHttpResponse* response);
 
-    // Shops, bank, buildings, own information.
+    // ---- Item and gem shops (shop/CNetworkManagerShop.cpp) ---------------
+
+    // "/shop.php", each with the loading layer on and the activity stamp.
+    // toptab 0 mode 0: the item shop's page `page`, kept at the shown list's
+    // offset (`refresh`) or scrolled to the row whose idx is `focus`.
     void RequestShopItem(int page, bool refresh, int focus);
     void CallbackShopItem(CHttpClient* client, CHttpResponse* response);
+    // mode 1: an item bought; mode 2: the nickname bought; modes 3 and 4: one
+    // and ten monster balls drawn.
+    void RequestShopItemBuy(int itemdbidx, int itemshopidx, int itemcount);
+    void CallbackShopItemBuy(CHttpClient* client, CHttpResponse* response);
+    void RequestShopItemBuyNickName(const char* nick);
+    void CallbackShopItemBuyNickName(CHttpClient* client, CHttpResponse* response);
+    void RequestShopItemBuyRandomMonster(int itemdbidx);
+    void CallbackShopItemBuyRandomMonster(CHttpClient* client, CHttpResponse* response);
+    void RequestShopItemBuyRandomMonster_10(int itemdbidx);
+    void CallbackShopItemBuyRandomMonster_10(CHttpClient* client, CHttpResponse* response);
+    // toptab 1 mode 0: the gem shop; mode 1: the store's purchase reported
+    // with its signed data (both percent-encoded), credited by the server.
     void RequestShopGem(bool refresh);
     void CallbackShopGem(CHttpClient* client, CHttpResponse* response);
     void RequestShopGemBuy(int itemdbidx, const char* signedData, const char* signature);
@@ -479,7 +506,8 @@ public:
     char m_BattleTargetName[260] = {};
     int64_t m_ReinforceGold = 0;
     int32_t m_StatusLoadTime = 0;
-    tinyxml2::XMLDocument* m_AttackReply = nullptr;
+    // The attack reply the battle show plays, kept for the result screen.
+    std::unique_ptr<tinyxml2::XMLDocument> m_AttackReply;
     CombinationResult m_CombinationResult = {};
     ReinforcementResult m_ReinforcementResult = {};
     bool m_isQuestResume = false;

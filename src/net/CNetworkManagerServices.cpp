@@ -1,5 +1,5 @@
 // The requests the shell sends to the scripts of the later screens: monsters
-// and auction, shops, bank, buildings, own information and guild. Each
+// and auction, and guild. Each
 // screen's reply builds that screen when the screen exists; until then its
 // handler runs the reply check and hides the loading layer, so that the game
 // is never left locked behind it.
@@ -21,11 +21,7 @@ namespace {
 
 const char* const kMonsterPath = "/monster_dev.php";
 const char* const kAuctionPath = "/auction.php";
-const char* const kShopPath = "/shop.php";
 const char* const kGuildPath = "/guild.php";
-
-// The currency of the gem shop's prices and purchases.
-const int kGemCurrency = 1;
 
 } // namespace
 
@@ -84,67 +80,6 @@ void CNetworkManager::RequestAuctionSelling()
 void CNetworkManager::CallbackAuctionSelling(CHttpClient* /*client*/, CHttpResponse* response)
 {
     // The auction register tab (CGameAuctionSelling) is built here.
-    finishScreenReply(response);
-}
-
-// ---- Shops, bank, buildings, own information -----------------------------------
-
-void CNetworkManager::RequestShopItem(int page, bool refresh, int focus)
-{
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->m_isShopListRefresh = refresh;
-    }
-    m_ShopFocusItem = focus;
-    char query[96];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=0&page=%d&mode=0&os=2", currentLanguage(), m_Uid, page);
-    sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopItem);
-}
-
-void CNetworkManager::CallbackShopItem(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The item shop (CGameShopItem) is built here.
-    finishScreenReply(response);
-}
-
-void CNetworkManager::RequestShopGem(bool refresh)
-{
-    if (CGameMain* main = CGameMain::getInstance()) {
-        main->m_isShopListRefresh = refresh;
-    }
-    char query[96];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=1&mode=0&currency=%d", currentLanguage(), m_Uid,
-             kGemCurrency);
-    sendScreenRequest(kShopPath, query, &CNetworkManager::CallbackShopGem);
-}
-
-void CNetworkManager::CallbackShopGem(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The gem shop (CGameShopGem) is built here.
-    finishScreenReply(response);
-}
-
-void CNetworkManager::RequestShopGemBuy(int itemdbidx, const char* signedData, const char* signature)
-{
-    // The store's signed purchase data travels percent-encoded inside the
-    // query, which is then enciphered like any other.
-    char* data = CUtility::URLEncoder(signedData ? signedData : "");
-    char* sign = CUtility::URLEncoder(signature ? signature : "");
-    std::string query = formatText("lang=%d&uid=%d&toptab=1&mode=1&itemdbidx=%d&os=2&currency=%d"
-                                   "&android_signed_data=%s&android_signature=%s",
-                                   currentLanguage(), m_Uid, itemdbidx, kGemCurrency, data ? data : "",
-                                   sign ? sign : "");
-    free(data);
-    free(sign);
-    sendScreenRequest(kShopPath, query.c_str(), &CNetworkManager::CallbackShopGemBuy);
-}
-
-void CNetworkManager::CallbackShopGemBuy(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The purchase has come back, whatever it says: no longer under way.
-    if (CGameApp* app = CGameApp::getInstance()) {
-        app->m_isPurchasing = false;
-    }
-    // The gem shop's purchase result (credit, "ia.tmp", result popup) is built here.
     finishScreenReply(response);
 }
 

@@ -8,6 +8,12 @@
 #include "support/CAssetPackage.h"
 
 #include "battle/CGameBattleAnimation.h"
+#include "battle/CGameBattleBossBattle.h"
+#include "battle/CGameBattleBossBattleLose.h"
+#include "battle/CGameBattleBossBattleWin.h"
+#include "battle/CGameBattleBossRaid.h"
+#include "battle/CGameBattleClanRevenge.h"
+#include "battle/CGameUserInformation.h"
 #include "battle/CGameBattleUser.h"
 #include "battle/CGameBattleUserResult.h"
 #include "platform/files/CFileUtils.h"
@@ -18,6 +24,7 @@
 #include "platform/scene/CNotificationCenter.h"
 #include "platform/ui/CLayoutAnimationManager.h"
 #include "platform/ui/CTextLabel.h"
+#include "support/CFixtureWorld.h"
 
 #include <unistd.h>
 
@@ -268,6 +275,13 @@ TEST(CBattleRules, PanelHeightsAndStatBonus)
     EXPECT_EQ(CGameBattleUserResult::setFighterBackgroundHeight(9, 15), 77);
     EXPECT_EQ(CGameBattleUserResult::getStatBonus(10000, 35), 350);
     EXPECT_EQ(CGameBattleUserResult::getStatBonus(0, 35), 0);
+    // Exact where single precision is not: 16,777,227 x 35 / 1000 is
+    // 587,202.945 (single precision made it 587,203).
+    EXPECT_EQ(CGameBattleUserResult::getStatBonus(16777227, 35), 587202);
+    EXPECT_EQ(CGameBattleUserResult::getStatBonus(-16777227, 35), -587202);
+    EXPECT_EQ(CGameBattleUserResult::getStatBonus(INT64_MAX, 1000), INT64_MAX);
+    EXPECT_EQ(CGameBattleUserResult::getStatBonus(INT64_MAX, INT32_MAX), INT64_MAX);
+    EXPECT_EQ(CGameBattleUserResult::getStatBonus(INT64_MIN, INT32_MAX), INT64_MIN);
 }
 
 // ---------------------------------------------------------------------------
@@ -512,9 +526,12 @@ TEST_F(CBattleTest, ShowPlaysToItsEndAndTheResultWritesTheRecord)
     EXPECT_TRUE(found);
     EXPECT_EQ(m_Driver.awaitRequest("/user_ability_value_dev.php").rfind("lang=0&uid=1001", 0), 0u);
 
-    // The level-up window: the back key presses its confirm button.
+    // The level-up window: the screen under it takes no touch; the back key
+    // presses its confirm button.
+    EXPECT_FALSE(frame->isTouchEnabled());
     m_Driver.stepSeconds(0.3);
     ASSERT_NE(window(CGameBattleUserResult::kLevelUpWindowTag), nullptr);
+    EXPECT_FALSE(frame->isTouchEnabled());
     EXPECT_EQ(label(window(CGameBattleUserResult::kLevelUpWindowTag), "level_num"), "21");
     EXPECT_EQ(m_Main->getRunPosition(), CGameBattleUserResult::kLevelUpRunPosition);
     m_Driver.back();
@@ -576,6 +593,63 @@ TEST_F(CBattleTest, AttackAgainAndClanRevengeFromTheResult)
     EXPECT_EQ(m_Main->m_GameBattleUserResult, result) << "a refused attack leaves the screen";
 }
 
+TEST_F(CBattleTest, TheBattleTutorialsResultKeepsTheTouchesUntilItsSave)
+{
+    ASSERT_NE(attack(CLoopbackReply::ok(attackReply("", 0))), nullptr);
+    m_Main->m_UserInfo->mission_battle_idx = 2;
+    m_Driver.server().setReply("/mission.php", CLoopbackReply::error(0x1234, "later"));
+    ASSERT_GT(runShowToResult(), 0);
+    CGameBattleUserResult* result = m_Main->m_GameBattleUserResult;
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(m_Main->m_UserInfo->mission_battle_idx, 0);
+    EXPECT_FALSE(result->getFrame()->isTouchEnabled()) << "locked for the save two seconds on";
+    EXPECT_TRUE(m_Driver.queries("/mission.php").empty());
+    m_Driver.stepSeconds(2.1);
+    EXPECT_EQ(m_Driver.awaitRequest("/mission.php").rfind("lang=0&uid=1001&mode=14", 0), 0u);
+}
+
+TEST_F(CBattleTest, ResultShowsTheExactStatBonus)
+{
+    // Unique 190 and clan 100 make a total of 16,777,227.
+    const std::string limits = " db_user_monster_attack=\"16776937\" db_user_building_attack=\"0\"";
+    ASSERT_NE(attack(CLoopbackReply::ok(attackReply("", 0, limits))), nullptr);
+    ASSERT_GT(runShowToResult(), 0);
+    CGameBattleUserResult* result = m_Main->m_GameBattleUserResult;
+    ASSERT_NE(result, nullptr);
+    bool found = false;
+    for (CTouchGroup* group : result->getLayouts()) {
+        if (label(group, "nnmon_att_num") == "16,776,937") {
+            found = true;
+            EXPECT_EQ(label(group, "stat_bonus_num"), "587,202");
+            EXPECT_EQ(label(group, "total_att_num"), "17,364,429");
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(CBattleTest, AResultWithoutTheTargetNameShowsNoneOfTheLastOne)
+{
+    ASSERT_NE(attack(CLoopbackReply::ok(attackReply("", 0))), nullptr);
+    ASSERT_GT(runShowToResult(), 0);
+    EXPECT_STREQ(m_Manager->m_BattleTargetName, "Rival");
+
+    std::string payload = attackReply("", 0);
+    const std::string name = " db_target_name=\"Rival\"";
+    payload.erase(payload.find(name), name.size());
+    const std::string format = "item71=\"t71\"";
+    payload.replace(payload.find(format), format.size(), "item71=\"On [%s]\"");
+    ASSERT_NE(attack(CLoopbackReply::ok(payload)), nullptr);
+    ASSERT_GT(runShowToResult(), 0);
+    CGameBattleUserResult* result = m_Main->m_GameBattleUserResult;
+    ASSERT_NE(result, nullptr);
+    EXPECT_STREQ(m_Manager->m_BattleTargetName, "");
+    ASSERT_TRUE(m_Driver.tapNode(result->getFrame()->getWidgetByName("button_revenge")));
+    m_Driver.stepSeconds(0.3);
+    CTouchGroup* revenge = window(CGameBattleUserResult::kClanRevengeWindowTag);
+    ASSERT_NE(revenge, nullptr);
+    EXPECT_EQ(label(revenge, "revenge_txt"), "On []");
+}
+
 TEST_F(CBattleTest, ClanRevengeWindowClosesByBackKey)
 {
     ASSERT_NE(attack(CLoopbackReply::ok(attackReply("", 0))), nullptr);
@@ -623,8 +697,7 @@ TEST_F(CBattleTest, LostKeptReplyShowsTheNetworkError)
 {
     CGameBattleAnimation* battle = attack(CLoopbackReply::ok(attackReply()));
     ASSERT_NE(battle, nullptr);
-    delete m_Manager->m_AttackReply;
-    m_Manager->m_AttackReply = nullptr;
+    m_Manager->m_AttackReply.reset();
     m_Manager->setBattleUserResult(battle);
     EXPECT_EQ(show(), nullptr);
     EXPECT_EQ(m_Main->m_GameBattleUserResult, nullptr);
@@ -716,6 +789,110 @@ TEST_F(CBattleTest, RowButtonsFollowTheDragRule)
     EXPECT_EQ(m_Driver.awaitRequest(kBattlePath), "lang=0&uid=1001&toptab=0&mode=1&tid=601&reattack=0&clanrevenge=0");
     m_Driver.settle();
     EXPECT_EQ(list->m_SelectedRow, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The sample world (tests/fixtures/world): every battle screen by taps
+
+TEST_F(CBattleTest, TheSampleWorldReachesEveryBattleScreenByTaps)
+{
+    CFixtureWorld world;
+    ASSERT_TRUE(world.init(std::string(VC_TEST_FIXTURES) + "/world"));
+    m_Driver.server().clearReplies();
+    world.attach(&m_Driver.server());
+    auto in = [](CTouchGroup* group, const char* name) { return group ? group->getWidgetByName(name) : nullptr; };
+    auto await = [this](const char* path) {
+        const std::string query = m_Driver.awaitRequest(path);
+        m_Driver.settle();
+        EXPECT_EQ(m_Main->getErrorMessageCode(), 0) << query;
+        return query;
+    };
+
+    // The bottom bar's battle button: the opponents' list.
+    ASSERT_TRUE(m_Driver.tap("battle_button"));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=0&mode=0&istu=0");
+    CGameBattleUser* list = m_Main->m_GameBattleUser;
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->m_RowCount, 3);
+    EXPECT_EQ(label(list->getRow(0), "btkk_name"), "Rook");
+
+    // A leader's picture: that player's profile, and back.
+    ASSERT_TRUE(m_Driver.tapNode(in(list->getRow(0), "button_mon_kk")));
+    EXPECT_EQ(await("/userinfo.php"), "lang=0&uid=1001&mode=3&tid=2001&pid=0");
+    CGameUserInformation* profile = m_Main->m_GameUserInformation;
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(label(profile->getInfo(), "id"), "Rook");
+    EXPECT_EQ(label(profile->getInfo(), "att_percent"), "70.0%");
+    ASSERT_TRUE(m_Driver.tap("button_back"));
+    m_Driver.settle();
+    EXPECT_EQ(m_Main->m_OverlayHost, nullptr);
+
+    // An attack: the show, then its result with the level-up window.
+    m_Main->m_UserInfo->hp = 100;
+    m_Main->m_UserInfo->power = 5;
+    ASSERT_TRUE(m_Driver.tapNode(in(list->getRow(0), "Button_att")));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=0&mode=1&tid=2001&reattack=0&clanrevenge=0");
+    ASSERT_NE(show(), nullptr);
+    ASSERT_GT(runShowToResult(), 0);
+    CGameBattleUserResult* result = m_Main->m_GameBattleUserResult;
+    ASSERT_NE(result, nullptr);
+    EXPECT_STREQ(m_Manager->m_BattleTargetName, "Rook");
+    EXPECT_EQ(m_Main->m_UserInfo->level, 9);
+    m_Driver.stepSeconds(0.3);
+    ASSERT_NE(window(CGameBattleUserResult::kLevelUpWindowTag), nullptr);
+    m_Driver.back();
+    m_Driver.stepSeconds(0.5);
+    EXPECT_EQ(window(CGameBattleUserResult::kLevelUpWindowTag), nullptr);
+
+    // Find another, then the clan revenge tab.
+    ASSERT_EQ(m_Main->m_GameBattleUserResult, result);
+    ASSERT_TRUE(m_Driver.tapNode(in(result->getFrame(), "button_find")));
+    await(kBattlePath);
+    ASSERT_NE(m_Main->m_GameBattleUser, nullptr);
+    ASSERT_TRUE(m_Driver.tap("button_2_off"));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=1&mode=0");
+    CGameBattleClanRevenge* revenge = m_Main->m_GameBattleClanRevenge;
+    ASSERT_NE(revenge, nullptr);
+    EXPECT_EQ(revenge->m_RowCount, 2);
+
+    // The raid tab: one live raid, one won, one failed.
+    ASSERT_TRUE(m_Driver.tap("button_3_off"));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=2&mode=0");
+    CGameBattleBossRaid* raid = m_Main->m_GameBattleBossRaid;
+    ASSERT_NE(raid, nullptr);
+    ASSERT_EQ(raid->m_BossCount, 3);
+
+    ASSERT_TRUE(m_Driver.tapNode(in(raid->getRow(0), "button_att")));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=2&mode=1&bid=77");
+    CGameBattleBossBattle* fight = m_Main->m_GameBattleBossBattle;
+    ASSERT_NE(fight, nullptr);
+    EXPECT_EQ(label(fight->getArena(), "hp_num_1"), "6,000");
+    ASSERT_TRUE(m_Driver.tapNode(in(fight->getArena(), "button_nomal")));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=2&mode=2&bid=77&att=0&um0=501&um1=502&um2=503");
+    EXPECT_TRUE(m_Driver.stepUntil([&] { return fight->getArena()->isTouchEnabled() && !fight->m_isStriking[0]; }, 900));
+    m_Driver.stepSeconds(2);
+    m_Driver.settle();
+    EXPECT_EQ(fight->m_BossDamage, 4000 + 1800);
+    ASSERT_TRUE(m_Driver.tapNode(in(fight->getArena(), "button_back")));
+    await(kBattlePath);
+    raid = m_Main->m_GameBattleBossRaid;
+    ASSERT_NE(raid, nullptr);
+
+    ASSERT_TRUE(m_Driver.tapNode(in(raid->getRow(1), "button_detail")));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=2&mode=3&bid=78");
+    CGameBattleBossBattleWin* win = m_Main->m_GameBattleBossBattleWin;
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(label(win->getArena(), "name_best_txt"), "Tamer Lv.8");
+    ASSERT_TRUE(m_Driver.tapNode(in(win->getArena(), "button_back")));
+    await(kBattlePath);
+    raid = m_Main->m_GameBattleBossRaid;
+    ASSERT_NE(raid, nullptr);
+
+    ASSERT_TRUE(m_Driver.tapNode(in(raid->getRow(2), "button_detail")));
+    EXPECT_EQ(await(kBattlePath), "lang=0&uid=1001&toptab=2&mode=4&bid=79");
+    CGameBattleBossBattleLose* lose = m_Main->m_GameBattleBossBattleLose;
+    ASSERT_NE(lose, nullptr);
+    EXPECT_EQ(label(lose->getArena(), "hp_num_1"), "6,800");
 }
 
 } // namespace

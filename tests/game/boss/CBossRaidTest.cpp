@@ -8,10 +8,10 @@
 #include "support/CReplyBuilder.h"
 #include "support/CAssetPackage.h"
 
-#include "battle/CGameBossBattle.h"
-#include "battle/CGameBossLose.h"
-#include "battle/CGameBossRaid.h"
-#include "battle/CGameBossWin.h"
+#include "battle/CGameBattleBossBattle.h"
+#include "battle/CGameBattleBossBattleLose.h"
+#include "battle/CGameBattleBossRaid.h"
+#include "battle/CGameBattleBossBattleWin.h"
 #include "platform/files/CFileUtils.h"
 #include "kit/CMonsterAnimation.h"
 #include "platform/ui/CTextLabel.h"
@@ -153,27 +153,31 @@ TEST(CBossRules, DamageSplitFollowsAttackValuesAndLeaderTakesTheRest)
     struct Case {
         int64_t damage;
         int32_t attacks[3];
-        int32_t shares[3];
+        int64_t shares[3];
     };
     const Case cases[] = {
         {600, {10, 20, 30}, {100, 200, 300}},
         {1000, {10, 0, 0}, {1000, 0, 0}},
         {7, {1, 1, 1}, {3, 2, 2}},
         {500, {0, 0, 0}, {500, 0, 0}},
+        // A leader alone past 2^31: the share stays whole (it wrapped
+        // negative in 32 bits, so the HP text went back up).
+        {3000000000LL, {10, 0, 0}, {3000000000LL, 0, 0}},
+        {INT64_MAX, {0, 0, 0}, {INT64_MAX, 0, 0}},
     };
     for (const Case& c : cases) {
-        int32_t shares[3] = {};
+        int64_t shares[3] = {};
         CGameBattleBossBattle::splitDamage(c.damage, c.attacks, shares);
         EXPECT_EQ(shares[0], c.shares[0]) << c.damage;
         EXPECT_EQ(shares[1], c.shares[1]) << c.damage;
         EXPECT_EQ(shares[2], c.shares[2]) << c.damage;
-        EXPECT_EQ(static_cast<int64_t>(shares[0]) + shares[1] + shares[2], c.damage);
+        EXPECT_EQ(shares[0] + shares[1] + shares[2], c.damage);
     }
 }
 
 TEST(CBossRules, HitsNeverDropBelowOneAndTheLastTakesTheRest)
 {
-    int32_t hits[8] = {};
+    int64_t hits[8] = {};
     CGameBattleBossBattle::splitHits(0, 2, hits);
     EXPECT_EQ(hits[0], 1);
     EXPECT_EQ(hits[1], 1);
@@ -186,6 +190,10 @@ TEST(CBossRules, HitsNeverDropBelowOneAndTheLastTakesTheRest)
     EXPECT_EQ(hits[2], 400);
     CGameBattleBossBattle::splitHits(900, 1, hits);
     EXPECT_EQ(hits[0], 900);
+    CGameBattleBossBattle::splitHits(3000000000LL, 3, hits);
+    EXPECT_EQ(hits[0], 1050000000);
+    EXPECT_EQ(hits[1], 750000000);
+    EXPECT_EQ(hits[2], 1200000000);
 }
 
 TEST(CBossRules, AttackGates)
@@ -487,9 +495,16 @@ TEST_F(CBossRaidTest, VictoryShowsRewardsByTheFirstRuleThatApplies)
 TEST_F(CBossRaidTest, VictoryOverTheTutorialBossEndsItsTrack)
 {
     m_Main->m_UserInfo->mission_boss_idx = 3;
-    m_Driver.server().setReply("/mission.php", CLoopbackReply::error(0x1234, "later"));
+    m_Driver.server().setReply("/mission.php", CLoopbackReply::error(0x1234, "later").withDelay(200));
     m_Driver.server().setReply(kBattlePath, "mode=3", CLoopbackReply::ok(winReply(1, 0)));
-    send([this] { m_Manager->RequestBattleBossBattleWin(77); });
+    m_Manager->RequestBattleBossBattleWin(77);
+    // The save leaves with the screen's opening (after its loading layer
+    // went off, before the tab), and its own loading layer stays up until
+    // its reply.
+    ASSERT_TRUE(m_Driver.stepUntil([this] { return m_Main->m_GameBattleBossBattleWin != nullptr; }, 600));
+    EXPECT_TRUE(m_Main->isLoading());
+    EXPECT_EQ(m_Main->m_UserInfo->mission_boss_idx, 0);
+    m_Driver.settle();
     EXPECT_EQ(m_Main->m_UserInfo->mission_boss_idx, 0);
     const std::vector<std::string> saves = m_Driver.queries("/mission.php");
     ASSERT_EQ(saves.size(), 1u);

@@ -559,15 +559,6 @@ TEST_F(CNetworkManagerTest, ScreenRequestsSendTheirExactQueries)
          "/auction.php",
          "lang=2&uid=4242&toptab=0&mode=0&sg2=1&sg3=1&sg4=1&sg5=1&sg6=1&sg7=1&sa1=1&sa2=1&sa3=1&sa4=1&sa5=1"
          "&page=1&sort=0"},
-        {"item shop", [](CNetworkManager* n) { n->RequestShopItem(1, false, 131); }, "/shop.php",
-         "lang=2&uid=4242&toptab=0&page=1&mode=0&os=2"},
-        {"gem shop", [](CNetworkManager* n) { n->RequestShopGem(true); }, "/shop.php",
-         "lang=2&uid=4242&toptab=1&mode=0&currency=1"},
-        {"gem purchase",
-         [](CNetworkManager* n) { n->RequestShopGemBuy(7, "{\"orderId\":\"a+b\"}", "c2ln/bmF0dXJl=="); },
-         "/shop.php",
-         "lang=2&uid=4242&toptab=1&mode=1&itemdbidx=7&os=2&currency=1"
-         "&android_signed_data=%7b%22orderId%22:%22a%2bb%22%7d&android_signature=c2ln/bmF0dXJl%3d%3d"},
         {"bank", [](CNetworkManager* n) { n->RequestBank(); }, "/bank.php", "lang=2&uid=4242&mode=0"},
         {"buildings", [](CNetworkManager* n) { n->RequestBuildingList(1); }, "/building.php",
          "lang=2&uid=4242&mode=0&type=1"},

@@ -78,7 +78,6 @@ TEST_F(CGotoShopQuestionTest, ConfirmedOpensTheShopOfItsKindThenCallsTheCaller)
         m_Driver.stepSeconds(0.2);
         EXPECT_EQ(window(kWindow), nullptr);
         EXPECT_EQ(m_Main->getChildByTag(kDim), nullptr);
-        EXPECT_EQ(m_Main->getRunPosition(), 23) << "back to what lay under it";
         EXPECT_EQ(m_Caller->m_Calls, 1);
         if (c.query) {
             EXPECT_TRUE(m_Caller->m_wasLoading) << "called after the request was sent";
@@ -92,6 +91,10 @@ TEST_F(CGotoShopQuestionTest, ConfirmedOpensTheShopOfItsKindThenCallsTheCaller)
             EXPECT_FALSE(m_Main->m_ContentHost->isTouchEnabled()) << "touches stay with the caller";
             m_Main->setTouch(true);
         }
+        // Back to what lay under it, or on to the shop that opened (the item
+        // shop's run position 52, the gem shop's 59).
+        m_Driver.settle();
+        EXPECT_EQ(m_Main->getRunPosition(), !c.query ? 23 : c.kind == 2 ? 59 : 52);
         CAudioEngine::getInstance()->clearCalls();
     }
 }

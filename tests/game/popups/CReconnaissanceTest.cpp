@@ -283,7 +283,7 @@ TEST_F(CReconnaissanceTest, AttackWithoutPowerOffersThePowerShop)
     EXPECT_EQ(m_Manager->m_ShopFocusItem, 133);
     m_Driver.settle();
     EXPECT_EQ(m_Driver.queries(kBattlePath).size(), 2u) << "no attack without power";
-    EXPECT_EQ(m_Main->getRunPosition(), kBattleListPosition);
+    EXPECT_EQ(m_Main->getRunPosition(), 52) << "the item shop is shown";
 }
 
 TEST_F(CReconnaissanceTest, BackKeyClosesBothWindows)

@@ -5,11 +5,15 @@
 #include "game/main_scene/CMainSceneFixture.h"
 #include "support/CReplyBuilder.h"
 
+#include "battle/CGameBattleBountyHunting.h"
 #include "battle/CGameBattleClanRevenge.h"
 #include "battle/CGameBattleUser.h"
 #include "battle/CGameUserInformation.h"
 #include "kit/CDragList.h"
 #include "main/CFrameNavigator.h"
+#include "platform/scene/CDirector.h"
+#include "platform/scene/CMenuItem.h"
+#include "platform/ui/CImageView.h"
 #include "platform/ui/CTextLabel.h"
 #include "platform/ui/CTouchGroup.h"
 
@@ -290,6 +294,55 @@ TEST_F(CRevengeProfileTest, RevengeInfoWindowClosesByButtonAndBackKeyAndTabsSend
 }
 
 // ---------------------------------------------------------------------------
+// The bounty hub
+
+TEST_F(CRevengeProfileTest, BountyHubOpensFromItsRequestAndItsTabsSendWhatTheirTagsName)
+{
+    m_Driver.server().setReply(kBattlePath, "toptab=1&mode=0", CLoopbackReply::ok(texts(97)));
+    CFrameNavigator::setTownAnimation(false);
+    m_Manager->RequestBattleBountyHunting();
+    EXPECT_EQ(m_Driver.awaitRequest(kBattlePath), "lang=0&uid=1001&toptab=1&mode=0");
+    m_Driver.settle();
+    CGameBattleBountyHunting* hub = m_Main->m_GameBattleBountyHunting;
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(m_Main->m_GameBattleClanRevenge, nullptr) << "only the handler differs";
+    EXPECT_FALSE(m_Main->isLoading());
+    EXPECT_EQ(hub->m_Texts.size(), 0) << "the texts are read and dropped";
+    const float window = CDirector::getInstance()->getWinSize().height;
+    const float height = std::max(157.0f, window - 139);
+    EXPECT_FLOAT_EQ(hub->getContentSize().height, height);
+    EXPECT_FLOAT_EQ(m_Main->m_ContentHost->getContentSize().height, height);
+    EXPECT_FLOAT_EQ(m_Main->m_ContentHost->getContentOffset().y, -(height - window + 158 + 135 - 1));
+    EXPECT_EQ(hub->getTab(0), nullptr) << "the tabs are not built by the reply";
+
+    const char* const captions[4] = {"Battle", "Bounty", "Revenge", "Raid"};
+    hub->setGameContents(4, captions);
+    const struct {
+        int tab;
+        const char* query;
+    } tabs[] = {{0, "lang=0&uid=1001&toptab=0&mode=0&istu=0"},
+                {1, "lang=0&uid=1001&toptab=1&mode=0"},
+                {2, "lang=0&uid=1001&toptab=1&mode=0"},
+                {3, "lang=0&uid=1001&toptab=2&mode=0"}};
+    m_Driver.server().setReply(kBattlePath, CLoopbackReply::error(5, "later"));
+    m_Driver.server().setReply(kBattlePath, "toptab=1&mode=0", CLoopbackReply::error(5, "later"));
+    for (const auto& each : tabs) {
+        CNode* menu = hub->getTab(each.tab);
+        ASSERT_NE(menu, nullptr) << each.tab;
+        auto* item = menu->getChildByTag<CMenuItem>(each.tab);
+        ASSERT_NE(item, nullptr) << each.tab;
+        EXPECT_FLOAT_EQ(menu->getPositionX(), 160.0f * each.tab);
+        item->activate();
+        EXPECT_EQ(m_Driver.awaitRequest(kBattlePath), each.query) << each.tab;
+        m_Driver.settle();
+        ASSERT_NE(errorBoxOk(), nullptr);
+        ASSERT_TRUE(m_Driver.tapNode(errorBoxOk()));
+        m_Driver.stepSeconds(0.5);
+    }
+    EXPECT_EQ(m_Main->m_GameBattleBountyHunting, hub) << "failed replies leave the hub";
+}
+
+// ---------------------------------------------------------------------------
 // Another player's profile
 
 TEST_F(CRevengeProfileTest, ProfileShowsTheRecordOverTheLockedList)
@@ -402,6 +455,31 @@ TEST_F(CRevengeProfileTest, ProfileAttackAndScoutRules)
     m_Driver.settle();
     EXPECT_EQ(m_Driver.queries(kBattlePath).size(), sent);
     EXPECT_NE(m_Main->getChildByTag(CGameMain::kGotoShopWindowTag), nullptr);
+}
+
+TEST_F(CRevengeProfileTest, ItemRowsFillTheShippedItemLayout)
+{
+    // Nothing in the reply fills item rows yet; the builders must still find
+    // their layout and its widgets.
+    CGameUserInformation* profile = openProfile(profileReply(0, {}));
+    ASSERT_NE(profile, nullptr);
+    profile->setItem(500, 1, 0, 7, "Potion", "heals", 1, 1234567, 0, 0, 2);
+    profile->setItemTitle(600);
+    CTouchGroup* row = dynamic_cast<CTouchGroup*>(profile->m_ListContainer->getChildByTag(30000));
+    ASSERT_NE(row, nullptr);
+    EXPECT_FLOAT_EQ(row->getPosition().x, 128);
+    EXPECT_FLOAT_EQ(row->getPosition().y, 500 - 128);
+    EXPECT_EQ(label(row, "item_name"), "Potion");
+    EXPECT_EQ(label(row, "item_num"), "1,234,567");
+    auto* picture = row->getWidgetByName<CImageView>("item_pic");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getTextureFile(), "uieditor/ar_item/item07.png");
+    ASSERT_EQ(profile->m_ItemName.size(), 2u);
+    EXPECT_EQ(profile->m_ItemName[0], "Potion");
+    EXPECT_EQ(profile->m_ItemValue64[0], 1234567);
+    // An index outside the count is passed over.
+    profile->setItem(500, 0, 2, 7, "x", "", 0, 0, 0, 0, 2);
+    EXPECT_EQ(profile->m_ListContainer->getChildByTag(30002), nullptr);
 }
 
 TEST_F(CRevengeProfileTest, MalformedProfileRepliesNeverCrash)

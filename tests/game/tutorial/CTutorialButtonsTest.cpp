@@ -4,6 +4,7 @@
 
 #include "main/CGameMainBackground.h"
 #include "main/CTutorialScene.h"
+#include "platform/scene/CLayer.h"
 #include "platform/scene/CSprite.h"
 
 namespace tutorialtest {
@@ -55,6 +56,9 @@ protected:
 
 TEST_F(CTutorialButtonsTest, ARefusedPressShowsItsTextAndDoesNothingElse)
 {
+    // The item shop the tutorial resumes in asks for speech 19; without lines
+    // it opens no window over the bars.
+    m_Mission.setSpeech(19, {});
     ASSERT_NE(enterWith([](CUserInfo& i) { i.mission_randomball_idx = 2; }), nullptr);
     struct CCase {
         const char* m_Button;
@@ -108,8 +112,15 @@ TEST_F(CTutorialButtonsTest, TheBuildButtonStartsTheBankTrackPastLevelFive)
     EXPECT_TRUE(press("build"));
     EXPECT_EQ(m_Main->m_UserInfo->mission_bank_step, 2);
     EXPECT_EQ(m_Driver.queries("/building.php").back(), "lang=0&uid=1001&mode=0&type=1");
-    // At bank 2/2 the town is refused with text item 27.
+    // At bank 2/2 the town is refused with text item 27 (the buildings the
+    // build button opened, and the speech they asked for, are left for the
+    // town first).
     m_Main->m_UserInfo->mission_bank_idx = 2;
+    m_Main->closeErrorMessage();
+    EXPECT_EQ(m_Driver.queries("/mission.php").back(), "lang=0&uid=1001&mode=0&tidx=35");
+    m_Main->removeChildByTag(CGameMain::kMissionSpeechTag);
+    m_Main->setTouch(true);
+    m_Main->setContentScreen(CLayer::create(), false);
     CTutorialScene::setTown(m_Main, true);
     EXPECT_FALSE(press("friend"));
     EXPECT_EQ(lastMessage(), textItem(27));

@@ -406,7 +406,8 @@ TEST_F(CTutorialFlowTest, EachSaveReplyMovesItsTrackOnByTheCounterItHolds)
         {"battle 2", CTutorial::TrackBattle, 2, "mode=14&tidx=2", "mode=0&tidx=16", "", "", 16,
          [](CUserInfo& i) { EXPECT_EQ(i.mission_battle_step, 1); }},
         {"random ball 2", CTutorial::TrackRandomBall, 2, "mode=15&tidx=2", "", "", "", kNone, nullptr},
-        {"random ball 3", CTutorial::TrackRandomBall, 3, "mode=15&tidx=3", "", "/shop.php",
+        // The item shop it reloads asks for the track's next speech.
+        {"random ball 3", CTutorial::TrackRandomBall, 3, "mode=15&tidx=3", "mode=0&tidx=20", "/shop.php",
          "lang=0&uid=1001&toptab=0&page=0&mode=0&os=2", 22,
          [](CUserInfo& i) { EXPECT_EQ(i.mission_randomball_step, 1); }},
         {"random ball 0", CTutorial::TrackRandomBall, 0, "mode=15&tidx=0", "mode=0&tidx=21", "", "", kNone,

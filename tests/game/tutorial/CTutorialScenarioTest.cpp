@@ -41,7 +41,12 @@ protected:
         CTutorialTest::SetUp();
         CLoopbackServer& server = m_Driver.server();
         // The screens the tutorial passes through answer with no rows.
-        server.setReply(kBuildingPath, CLoopbackReply::ok());
+        // The building tutorial's kind, affordable.
+        server.setReply(kBuildingPath, "mode=0",
+                        CLoopbackReply::ok("<building_count>1</building_count><building_type>1</building_type>"
+                                           "<building id=\"0\" idx=\"1\" name=\"Farm\" request_level=\"1\""
+                                           " price=\"10\" attribute_type=\"1\" max_count=\"5\" count=\"0\"/>"));
+        server.setReply(kBuildingPath, "mode=1", CLoopbackReply::ok("<result user_gold=\"990\"/>"));
         server.setReply(kMonsterPath, CLoopbackReply::ok());
         server.setReply("/quest_dev.php", CLoopbackReply::ok());
         server.setReply(kUserInfoPath, "mode=0&toptab=0", CLoopbackReply::ok());
@@ -223,17 +228,20 @@ TEST_F(CTutorialScenarioTest, ANewPlayerGoesThroughTheMainBuildingAndMonsterBuyT
     EXPECT_EQ(lastQuery(kBuildingPath), "lang=0&uid=1001&mode=0&type=1");
     // The building list at 1/1 asks for speech 10; while the player reads the
     // building screen, the bars refuse with text item 9.
-    m_Manager->RequestMissionSetSpeech(10);
     m_Driver.settle();
     ASSERT_TRUE(readSpeech());
     expectRefused("monster_button", 9);
-    // Choosing the first building kind sets step 2; its purchase ends the
-    // track with counter and step 0.
-    record().mission_building_step = 2;
-    record().mission_building_idx = 0;
-    record().mission_building_step = 0;
-    m_Manager->RequestMissionBuildSave(0);
+    // Buying the first building kind sets step 2; its purchase ends the track
+    // with counter and step 0.
+    ASSERT_TRUE(m_Driver.tap("Button_buy"));
+    m_Driver.stepSeconds(0.3);
+    EXPECT_EQ(record().mission_building_step, 2);
+    ASSERT_TRUE(m_Driver.tap("button_buy"));
+    m_Driver.stepSeconds(0.5);
     m_Driver.settle();
+    EXPECT_EQ(lastQuery(kBuildingPath), "lang=0&uid=1001&mode=1&bidx=1&bcnt=1");
+    EXPECT_EQ(record().mission_building_idx, 0);
+    EXPECT_EQ(record().mission_building_step, 0);
     // Speech 11: home, and the whole status again.
     const size_t reloads = m_Driver.queries(kStatusPath).size();
     ASSERT_TRUE(readSpeech());

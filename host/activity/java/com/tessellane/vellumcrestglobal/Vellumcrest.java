@@ -33,6 +33,13 @@ public class Vellumcrest {
     private static final Map<Integer, Integer> sAdAvailable = new HashMap<>();
     private static final List<String> sCalls = new ArrayList<>();
     private static String sDefaultDocuments;
+    // The store: the answer scripted for the next purchase flow, the flow
+    // waiting for its answer, and the purchases paid but not yet consumed.
+    private static int sPurchaseStatus = -1;
+    private static String sPurchaseData;
+    private static String sPurchaseSignature;
+    private static int sPendingItem = -1;
+    private static final List<Integer> sUnconsumed = new ArrayList<>();
 
     static {
         reset();
@@ -66,6 +73,51 @@ public class Vellumcrest {
         sSettings.put(INTERSTITIAL_MINUTES, "0");
         sAdAvailable.clear();
         sCalls.clear();
+        sPurchaseStatus = -1;
+        sPurchaseData = null;
+        sPurchaseSignature = null;
+        sPendingItem = -1;
+        sUnconsumed.clear();
+    }
+
+    /**
+     * What the store answers the next purchase flow: a status (0 paid, 10,
+     * 20, 30, 40 failed) with the signed data and signature it reports.
+     */
+    public static synchronized void scriptPurchase(int status, String signedData, String signature) {
+        sPurchaseStatus = status;
+        sPurchaseData = signedData;
+        sPurchaseSignature = signature;
+    }
+
+    /**
+     * The store finishes the flow under way: its scripted answer goes into the
+     * module through the purchase entry point, on this thread. False when no
+     * flow waits or no answer was scripted.
+     */
+    public static boolean answerPurchase() {
+        int status;
+        String data;
+        String signature;
+        synchronized (Vellumcrest.class) {
+            if (sPendingItem < 0 || sPurchaseStatus < 0) {
+                return false;
+            }
+            status = sPurchaseStatus;
+            data = sPurchaseData;
+            signature = sPurchaseSignature;
+            if (status == 0) {
+                sUnconsumed.add(sPendingItem);
+            }
+            sPendingItem = -1;
+        }
+        sInstance.IABCallbackBridge(status, data, signature);
+        return true;
+    }
+
+    /** The purchases paid for and not yet consumed (AlreadyPurchaseItems). */
+    public static synchronized int unconsumedPurchases() {
+        return sUnconsumed.size();
     }
 
     /** The calls recorded since the last take, oldest first; clears them. */
@@ -176,6 +228,9 @@ public class Vellumcrest {
 
     public void IABlaunchPurchaseFlow(int itemNumber) {
         record("IABlaunchPurchaseFlow " + itemNumber);
+        synchronized (Vellumcrest.class) {
+            sPendingItem = itemNumber;
+        }
     }
 
     public void setLocalNotification(String text, int seconds, int id) {
@@ -188,6 +243,9 @@ public class Vellumcrest {
 
     public void AlreadyPurchaseItems() {
         record("AlreadyPurchaseItems");
+        synchronized (Vellumcrest.class) {
+            sUnconsumed.clear();
+        }
     }
 
     public void setUnlockAchievement(int number) {
