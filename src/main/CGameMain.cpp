@@ -497,22 +497,6 @@ CReply CGameMain::beginScreenReply(CHttpResponse* response)
     return reply;
 }
 
-std::vector<const char*> CGameMain::readScreenTexts(const tinyxml2::XMLElement* root, int count)
-{
-    // One entry more than asked, so that the array is never empty; a missing
-    // text is null.
-    std::vector<const char*> texts(static_cast<size_t>(std::max(count, 0)) + 1, nullptr);
-    const tinyxml2::XMLElement* text = root ? root->FirstChildElement("text") : nullptr;
-    if (text) {
-        char name[32];
-        for (int i = 0; i < count; ++i) {
-            std::snprintf(name, sizeof(name), "item%d", i);
-            texts[static_cast<size_t>(i)] = text->Attribute(name);
-        }
-    }
-    return texts;
-}
-
 void CGameMain::setContentScreen(CNode* screen, bool overlay)
 {
     if (!screen || !m_ContentHost) {

@@ -622,7 +622,6 @@ private:
 
     // Screen opening, the steps around the screen's own calls.
     CReply beginScreenReply(CHttpResponse* response);
-    static std::vector<const char*> readScreenTexts(const tinyxml2::XMLElement* root, int count);
     void sizeScreenList(CScrollView* listView, CNode* listContainer, float listHeight);
     void finishScreenReply(int tab, const std::function<void()>& beforeTab = nullptr);
     void watchNode(CNode* node, std::function<void()> onLeave);
@@ -670,6 +669,7 @@ T* CGameMain::openScreen(CHttpResponse* response, T*& slot, const CScreenOpening
 template <typename T, typename Fill>
 T* CGameMain::openScreen(tinyxml2::XMLElement* root, T*& slot, const CScreenOpening& opening, Fill&& fill)
 {
+    static_assert(std::is_base_of_v<CGameScreen, T>, "every screen sits on CGameScreen");
     if (!root || !m_ContentHost) {
         setLoading(false);
         return nullptr;
@@ -693,18 +693,11 @@ T* CGameMain::openScreen(tinyxml2::XMLElement* root, T*& slot, const CScreenOpen
         return nullptr;
     }
 
-    if constexpr (std::is_base_of_v<CGameScreen, T>) {
-        CServerTexts texts;
-        texts.read(root, opening.m_TextCount);
-        screen->setUiText(texts);
-        screen->setDisplayFrame();
-        sizeScreenList(screen->getListView(), screen->getListContainer(), listHeight);
-    } else {
-        std::vector<const char*> texts = readScreenTexts(root, opening.m_TextCount);
-        screen->setUiText(texts.data());
-        screen->setDisplayFrame();
-        sizeScreenList(screen->m_ListView, screen->m_ListContainer, listHeight);
-    }
+    CServerTexts texts;
+    texts.read(root, opening.m_TextCount);
+    screen->setUiText(texts);
+    screen->setDisplayFrame();
+    sizeScreenList(screen->getListView(), screen->getListContainer(), listHeight);
 
     if (fill(screen, root)) {
         updateFrameUserInfo();

@@ -271,15 +271,6 @@ std::string CNetworkManager::makeQuery(const char* format, ...)
     return query;
 }
 
-tinyxml2::XMLDocument* CNetworkManager::getReplyDocument(CHttpResponse* response, tinyxml2::XMLElement** rootOut)
-{
-    CReply reply = getReply(response);
-    if (rootOut) {
-        *rootOut = reply ? reply.m_Root : nullptr;
-    }
-    return reply ? reply.release().release() : nullptr;
-}
-
 // A new[] copy of a reply text (null stays null).
 char* CNetworkManager::copyText(const char* text)
 {
@@ -308,32 +299,9 @@ void CNetworkManager::setMainLoading(bool on)
     }
 }
 
-tinyxml2::XMLDocument* CNetworkManager::getMainSceneReply(CHttpResponse* response, CGameMain** main,
-                                                          tinyxml2::XMLElement** root)
-{
-    *main = currentMainScene();
-    if (!*main) {
-        if (root) {
-            *root = nullptr;
-        }
-        return nullptr;
-    }
-    return getReplyDocument(response, root);
-}
-
-bool CNetworkManager::checkReply(CHttpResponse* response)
-{
-    tinyxml2::XMLDocument* doc = getReplyDocument(response);
-    if (!doc) {
-        return false;
-    }
-    delete doc;
-    return true;
-}
-
 void CNetworkManager::finishScreenReply(CHttpResponse* response)
 {
-    if (checkReply(response)) {
+    if (getReply(response)) {
         setMainLoading(false);
     }
 }

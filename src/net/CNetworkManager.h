@@ -124,10 +124,6 @@ public:
     // filled, when `format` is not empty.
     std::string makeQuery(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-    // Legacy form of getReply for handlers not yet on CReply: the document
-    // the caller deletes, or null.
-    tinyxml2::XMLDocument* getReplyDocument(CHttpResponse* response, tinyxml2::XMLElement** root = nullptr);
-
     // The network-error text of `language` (0..14) filled with `detail`.
     static std::string getNetworkErrorText(int language, const char* detail);
 
@@ -538,15 +534,6 @@ private:
     static CGameMain* currentMainScene();
     // The loading layer of the main scene (when there is one) on or off.
     static void setMainLoading(bool on);
-    // The common reply check of a reply that acts on the current main scene:
-    // null with nothing shown (the reply dropped unread) when the main scene
-    // is not the current scene; else as getReplyDocument, `main` receiving
-    // the main scene.
-    tinyxml2::XMLDocument* getMainSceneReply(CHttpResponse* response, CGameMain** main,
-                                             tinyxml2::XMLElement** root);
-    // The common reply check of a reply whose payload is not read: true when
-    // it passed (the document is already deleted).
-    bool checkReply(CHttpResponse* response);
     // A handler whose screen is built by a later part of the game: the reply
     // check, then the loading layer off.
     void finishScreenReply(CHttpResponse* response);

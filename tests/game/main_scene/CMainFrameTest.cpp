@@ -21,26 +21,21 @@ namespace {
 
 // A screen as the later screens are built: its own list view with a
 // container, its texts and its header from the reply.
-class CTestScreen : public CLayer {
+class CTestScreen : public CGameScreen {
 public:
     static CTestScreen* create() { return vcCreate<CTestScreen>(); }
     CTestScreen() { ++s_Alive; }
     ~CTestScreen() override { --s_Alive; }
-    void setUiText(const char** texts)
-    {
-        for (int i = 0; i < 3; ++i) {
-            m_Texts.push_back(texts[i] ? texts[i] : "<null>");
-        }
-    }
-    void setDisplayFrame()
+    void setDisplayFrame() override
     {
         m_ListContainer = CLayer::create();
         m_ListView = CScrollView::create(CSize(640, 700), m_ListContainer);
         addChild(m_ListView);
     }
+    CScrollView* getListView() const override { return m_ListView; }
+    CNode* getListContainer() const override { return m_ListContainer; }
     CScrollView* m_ListView = nullptr;
     CNode* m_ListContainer = nullptr;
-    std::vector<std::string> m_Texts;
     std::string m_Header;
     static int s_Alive;
 };
@@ -291,7 +286,9 @@ TEST_F(CMainFrameTest, ScreenOpensInTheContentHostWithItsListSized)
     EXPECT_EQ(main->m_ContentHost->getContentSize(), CSize(640, height));
     EXPECT_FALSE(main->m_ContentHost->isBounceable());
     EXPECT_EQ(main->m_ContentHost->getContentOffset(), CPoint(0, 0));
-    EXPECT_EQ(screen->m_Texts, std::vector<std::string>({"Title", "<null>", "Back"}));
+    EXPECT_STREQ(screen->getUiText(0), "Title");
+    EXPECT_STREQ(screen->getUiText(1), "");
+    EXPECT_STREQ(screen->getUiText(2), "Back");
     EXPECT_EQ(screen->m_Header, "first");
     // Two rows: 200 + 2 x 150 is below H - 103, which wins.
     EXPECT_EQ(screen->m_ListContainer->getContentSize(), CSize(640, height - 103));
