@@ -699,9 +699,11 @@ void CGameNews::touchEvent(CRef* sender, CTouchEventType type)
             CPopupWindow::refuse(getUiText(43));
             return;
         }
-        // The clan search opens on the entry's clan (its name and number)
-        // once the clan screens are in the game.
+        // The clan search opens on the entry's clan.
         CGameSound::playEFF(CPopupWindow::kButtonSound);
+        if (net) {
+            net->RequestGuildSearch(entry->guild_name.c_str(), entry->guild_idx);
+        }
     } else if (name == "button_prev") {
         if (m_SelectedPage > 1) {
             requestPage(m_SelectedPage - 1);

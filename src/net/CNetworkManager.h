@@ -406,9 +406,72 @@ public:
     void RequestShopGemBuy(int itemdbidx, const char* signedData, const char* signature);
     void CallbackShopGemBuy(CHttpClient* client, CHttpResponse* response);
 
-    // Guild.
+    // ---- Clan (guild/CNetworkManagerGuild.cpp) -------------------------
+
+    // "/guild.php", each with the loading layer on and the activity stamp
+    // unless said. toptab 10: the gateway; its reply sends the join list
+    // (no clan) or the chat, keeping the loading layer on for that reply.
     void RequestGuildGateway();
     void CallbackGuildGateway(CHttpClient* client, CHttpResponse* response);
+    // toptab 0: the chat (mode 0), a line posted (mode 1, the text
+    // URL-encoded), and the chat's poll: the list again without the loading
+    // layer and without the activity stamp, so that polling never keeps an
+    // idle player logged in.
+    void RequestGuildChat();
+    void CallbackGuildChat(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildChatInput(const char* text);
+    void CallbackGuildChatInput(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildChatRefresh();
+    void CallbackGuildChatRefresh(CHttpClient* client, CHttpResponse* response);
+    // toptab 0 mode 2: the support monsters a chat entry `cidx` can be sent.
+    void RequestGuildSupportMonster(int64_t cidx);
+    void CallbackGuildSupportMonster(CHttpClient* client, CHttpResponse* response);
+    // mode 3: monsters sent to member `tid` for entry `cidx`, up to five
+    // kinds `smm` with their counts `smc` (0 for an unused pair).
+    void RequestGuildSupportMonsterSend(int tid, int64_t cidx, int smm0, int smm1, int smm2, int smm3, int smm4,
+                                        int smc0, int smc1, int smc2, int smc3, int smc4);
+    void CallbackGuildSupportMonsterSend(CHttpClient* client, CHttpResponse* response);
+    // toptab 4: the clans recommended to a player without one; toptab 3
+    // mode 0: the clans matching `keyword` (null: none, URL-encoded).
+    void RequestGuildJoin();
+    void CallbackGuildJoin(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildSearch(const char* keyword, int search_gidx);
+    void CallbackGuildSearch(CHttpClient* client, CHttpResponse* response);
+    // toptab 3 mode 1: one clan's page, from list `from_idx` (0 search,
+    // 1 join list, 2 ranking).
+    void RequestGuildSearchDetail(int search_gidx, int from_idx);
+    void CallbackGuildSearchDetail(CHttpClient* client, CHttpResponse* response);
+    // mode 2: the player asks to join that clan.
+    void RequestGuildSearchDetailJoin(int search_gidx, int from_idx);
+    void CallbackGuildSearchDetailJoin(CHttpClient* client, CHttpResponse* response);
+    // The other clan tabs: creation (toptab 5), my clan (toptab 1), the
+    // ranking (toptab 2).
+    void RequestGuildCreate();
+    void CallbackGuildCreate(CHttpClient* client, CHttpResponse* response);
+    // mode 1: the clan founded (name and description URL-encoded); the
+    // reply takes the price from the player's gold and opens its chat.
+    void RequestGuildCreateResult(int request_point, int recruit_type, int guild_icon, const char* name,
+                                  const char* comment);
+    void CallbackGuildCreateResult(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildMyGuild();
+    void CallbackGuildMyGuild(CHttpClient* client, CHttpResponse* response);
+    // toptab 1: leaving the clan (mode 1; the join list follows), the
+    // settings saved (mode 3), an applicant answered (mode 4), a member
+    // expelled (mode 5), promoted or demoted (mode 6); each other reply
+    // rebuilds the player's clan.
+    void RequestGuildMyGuildLeave();
+    void CallbackGuildMyGuildLeave(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildMyGuildSettingSave(int request_point, int recruit_type, int guild_icon, const char* guild_name,
+                                        const char* guild_comment);
+    void CallbackGuildMyGuildSettingSave(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildMyGuildNewUserConfirm(int tid, int cflg);
+    void CallbackGuildMyGuildNewUserConfirm(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildMyGuildKickOut(int tid);
+    void CallbackGuildMyGuildKickOut(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildMyGuildSetGrade(int tid, int cflg);
+    void CallbackGuildMyGuildSetGrade(CHttpClient* client, CHttpResponse* response);
+    void RequestGuildRanking();
+    void CallbackGuildRanking(CHttpClient* client, CHttpResponse* response);
 
     // ---- Own information (profile/CNetworkManagerMyInformation.cpp) -----
 
@@ -509,6 +572,10 @@ public:
     bool m_isQuestResume = false;
     int32_t m_QuestArea = 0;
     char m_PendingNickname[50] = {};
+    // The clan list (0 search, 1 join list, 2 ranking) the last clan page
+    // request came from: its reply and the join's read that list, whatever
+    // the server says.
+    int32_t m_GuildSearchFrom = 0;
     // The gate server's port. Fixed for the game; tests that run their own
     // gate on an ephemeral port set it (the one seam for that).
     int32_t m_GatePort = kGatePort;
@@ -551,6 +618,9 @@ private:
     // of "lang=%d&uid=%d&mode=%d" followed by `rest`.
     void sendMissionRequest(int mode, const std::string& rest,
                             void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*));
+    // A clan membership reply: its one-time message, then the player's clan
+    // again (or, after leaving, the join list).
+    void finishGuildMembership(CHttpResponse* response, bool left);
     // A purchase's or a sale's reply up to the tutorial: the gold, the row
     // and header, the message; false when the reply was refused.
     bool handleBuildingTrade(CHttpResponse* response, bool bought);

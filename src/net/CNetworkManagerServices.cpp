@@ -1,5 +1,5 @@
 // The requests the shell sends to the scripts of the later screens: monsters
-// and auction, and guild. Each
+// and auction. Each
 // screen's reply builds that screen when the screen exists; until then its
 // handler runs the reply check and hides the loading layer, so that the game
 // is never left locked behind it.
@@ -21,7 +21,6 @@ namespace {
 
 const char* const kMonsterPath = "/monster_dev.php";
 const char* const kAuctionPath = "/auction.php";
-const char* const kGuildPath = "/guild.php";
 
 } // namespace
 
@@ -80,20 +79,5 @@ void CNetworkManager::RequestAuctionSelling()
 void CNetworkManager::CallbackAuctionSelling(CHttpClient* /*client*/, CHttpResponse* response)
 {
     // The auction register tab (CGameAuctionSelling) is built here.
-    finishScreenReply(response);
-}
-
-// ---- Guild ---------------------------------------------------------------------
-
-void CNetworkManager::RequestGuildGateway()
-{
-    char query[64];
-    snprintf(query, sizeof(query), "lang=%d&uid=%d&toptab=10&mode=0", currentLanguage(), m_Uid);
-    sendScreenRequest(kGuildPath, query, &CNetworkManager::CallbackGuildGateway);
-}
-
-void CNetworkManager::CallbackGuildGateway(CHttpClient* /*client*/, CHttpResponse* response)
-{
-    // The clan join list or the clan chat (CGameGuildJoin, CGameGuildChat) is asked for here.
     finishScreenReply(response);
 }

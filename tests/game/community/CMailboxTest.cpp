@@ -1,6 +1,6 @@
 // The mailbox as the player meets it: opened from the status bar's mail
 // button, its tabs and page bar, the rows of every entry kind, the claims,
-// the attack and boss buttons, the refusals, and replies that do not hold
+// the attack, boss and clan buttons, the refusals, and replies that do not hold
 // what they say.
 #include "CCommunityFixture.h"
 
@@ -402,7 +402,7 @@ TEST_F(CMailboxTest, RefusedPressesSendNothing)
               "lang=0&uid=1001&mode=2&tab=0&page=1&nidx=9000000000");
 }
 
-TEST_F(CMailboxTest, TheAttackAndBossButtonsOpenTheirBattles)
+TEST_F(CMailboxTest, TheAttackBossAndClanButtonsOpenTheirScreens)
 {
     struct Case {
         const char* what;
@@ -410,6 +410,7 @@ TEST_F(CMailboxTest, TheAttackAndBossButtonsOpenTheirBattles)
         std::string attributes;
         const char* button;
         const char* query;
+        const char* path = kBattlePath;
     } cases[] = {
         {"revenge", 10, "sender_idx=\"555\"", "button_att",
          "lang=0&uid=1001&toptab=0&mode=1&tid=555&reattack=0&clanrevenge=0"},
@@ -422,12 +423,16 @@ TEST_F(CMailboxTest, TheAttackAndBossButtonsOpenTheirBattles)
         {"64-bit damage", 30,
          "boss_idx=\"9\" boss_damage=\"9000000000\" boss_hp_max=\"8000000000\" boss_regist_date=\"10\"",
          "button_wboss", "lang=0&uid=1001&toptab=2&mode=3&bid=9"},
+        {"invitation", 50, "guild_idx=\"12\" guild_name=\"Oak Leaf\"", "button_visit",
+         "lang=0&uid=1001&toptab=3&mode=0&search_keyword=Oak%20Leaf&search_gidx=12", "/guild.php"},
+        {"answer", 81, "guild_idx=\"7\" guild_name=\"\"", "button_visit",
+         "lang=0&uid=1001&toptab=3&mode=0&search_keyword=&search_gidx=7", "/guild.php"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_NE(openMailbox(page(0, 1, 10, 1, {news(0, c.type, c.attributes)})), nullptr);
-        m_Driver.server().setReply(kBattlePath, CLoopbackReply::error(0x1234, "not now"));
-        EXPECT_EQ(tapRowAndAwait(0, c.button, kBattlePath, "mode="), c.query);
+        m_Driver.server().setReply(c.path, CLoopbackReply::error(0x1234, "not now"));
+        EXPECT_EQ(tapRowAndAwait(0, c.button, c.path, "mode="), c.query);
         if (m_Main->isErrorMessageOpen()) {
             m_Main->closeErrorMessage();
         }

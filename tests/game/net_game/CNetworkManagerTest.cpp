@@ -569,8 +569,6 @@ TEST_F(CNetworkManagerTest, ScreenRequestsSendTheirExactQueries)
         {"options", [](CNetworkManager* n) { n->RequestSettingOption(); }, "/setting.php",
          "lang=2&uid=4242&toptab=0&mode=0"},
         {"ranking", [](CNetworkManager* n) { n->RequestRanking(); }, "/ranking.php", "lang=2&uid=4242&mode=0"},
-        {"guild gateway", [](CNetworkManager* n) { n->RequestGuildGateway(); }, "/guild.php",
-         "lang=2&uid=4242&toptab=10&mode=0"},
     };
     for (const Case& c : cases) {
         m_Game.setReply(c.path, CLoopbackReply::ok());

@@ -157,7 +157,9 @@ TEST_F(CTutorialButtonsTest, SpeechFortyRingsTheClanBuildingWhoseSavePressRemove
 
     const size_t before = m_Driver.queries("/guild.php").size();
     EXPECT_TRUE(press("clan"));
-    EXPECT_EQ(m_Driver.queries("/guild.php").size(), before + 1);
+    // The gateway, then the list its reply asks for.
+    ASSERT_GT(m_Driver.queries("/guild.php").size(), before);
+    EXPECT_EQ(m_Driver.queries("/guild.php")[before], "lang=0&uid=1001&toptab=10&mode=0");
     EXPECT_EQ(town()->getChildByTag(CTutorial::kRingTag), nullptr);
 }
 
