@@ -64,6 +64,8 @@ const char* CHostOptions::getUsage()
            "  --snapshot-every N      write a PNG of the frame every N seconds\n"
            "  --snapshot-folder DIR   where --snapshot-every writes (default: the current folder)\n"
            "  --show                  open a window (mouse = finger, Escape = back key)\n"
+           "  --stand-ins DIR         the stand-in pictures, read after the assets folder\n"
+           "                          (default: the ones the build drew; \"\" for none)\n"
            "  --help                  this text\n";
 }
 
@@ -136,6 +138,11 @@ bool CHostOptions::parse(int argc, char** argv)
                 return false;
             }
             m_DocumentsPath = text;
+        } else if (option == "--stand-ins") {
+            if (!value(&text)) {
+                return false;
+            }
+            m_StandInFolder = text;
         } else if (option == "--input") {
             if (!value(&text)) {
                 return false;

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#ifndef VC_STANDIN_DIR
+#define VC_STANDIN_DIR ""
+#endif
+
 // What the host was asked to do: deployment settings (from the environment
 // or a settings file) and the command-line options.
 class CHostOptions {
@@ -17,6 +21,8 @@ public:
     std::string m_DocumentsPath;
     std::string m_InputPath;
     std::string m_SnapshotFolder;
+    // The pictures drawn for the game's missing ones (empty for none).
+    std::string m_StandInFolder = VC_STANDIN_DIR;
     int m_WindowWidth = 640;
     int m_WindowHeight = 960;
     double m_Seconds = -1; // run until the director ends

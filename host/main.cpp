@@ -109,6 +109,9 @@ int main(int argc, char** argv)
         documents += '/';
     }
     CFileUtils::getInstance()->setDocumentsPath(documents);
+    // The game's own pictures are not here: the stand-ins the build drew
+    // are read where the assets folder has none.
+    CFileUtils::getInstance()->setFallbackAssetsRoot(options.m_StandInFolder);
 
     // The activity: a real JVM running the stand-in, which loads this module.
     if (!CJavaVMHost::getInstance()->start()) {

@@ -65,6 +65,12 @@ std::string absoluteFolder(const std::string& folder)
     return folder.empty() ? std::string(cwd) : std::string(cwd) + "/" + folder;
 }
 
+bool isRegularFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 } // namespace
 
 CFileUtils* CFileUtils::getInstance()
@@ -82,6 +88,11 @@ void CFileUtils::setAssetsRoot(const std::string& folder)
     // Kept absolute, so that every full path is one and means the same file
     // whatever the working directory becomes.
     m_AssetsRoot = withoutTrailingSlashes(absoluteFolder(folder));
+}
+
+void CFileUtils::setFallbackAssetsRoot(const std::string& folder)
+{
+    m_FallbackAssetsRoot = folder.empty() ? folder : withoutTrailingSlashes(absoluteFolder(folder));
 }
 
 void CFileUtils::setDocumentsPath(const std::string& folder)
@@ -108,10 +119,22 @@ std::string CFileUtils::fullPathForFilename(const std::string& name) const
         // itself) is no asset: the empty path names no file.
         return std::string();
     }
-    if (m_AssetsRoot.empty() || m_AssetsRoot == "/") {
+    const std::string primary = underRoot(m_AssetsRoot, relative);
+    if (m_FallbackAssetsRoot.empty() || isRegularFile(primary)) {
+        return primary;
+    }
+    // Only a file the assets root lacks comes from the fallback; a name
+    // neither has keeps the assets root's path, as without a fallback.
+    const std::string fallback = underRoot(m_FallbackAssetsRoot, relative);
+    return isRegularFile(fallback) ? fallback : primary;
+}
+
+std::string CFileUtils::underRoot(const std::string& root, const std::string& relative)
+{
+    if (root.empty() || root == "/") {
         return "/" + relative;
     }
-    return m_AssetsRoot + "/" + relative;
+    return root + "/" + relative;
 }
 
 bool CFileUtils::isFileExist(const std::string& name) const

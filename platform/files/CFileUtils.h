@@ -14,6 +14,12 @@ public:
     // A relative folder is taken from the working directory and kept absolute.
     void setAssetsRoot(const std::string& folder);
     const std::string& getAssetsRoot() const { return m_AssetsRoot; }
+    // A second assets folder of lower priority (the desktop host's generated
+    // stand-in pictures): an asset name with no file under the assets root
+    // is looked for there, so a real file always wins. Empty, the default,
+    // for none; a relative folder is kept absolute like the root.
+    void setFallbackAssetsRoot(const std::string& folder);
+    const std::string& getFallbackAssetsRoot() const { return m_FallbackAssetsRoot; }
     // Empty until the host or a test sets it; stored with a trailing '/', and
     // a relative folder is taken from the working directory and kept
     // absolute.
@@ -22,7 +28,8 @@ public:
 
     // An asset name ("uieditor/x.json") or an absolute path (as it is). An
     // asset name whose ".." would leave the assets root gives the empty path,
-    // which names no file.
+    // which names no file. An asset name is the file under the assets root,
+    // or under the fallback root when only that one has it.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
     // The whole file; false when it cannot be read.
@@ -30,6 +37,9 @@ public:
     std::string getStringFromFile(const std::string& name) const;
 
 private:
+    static std::string underRoot(const std::string& root, const std::string& relative);
+
     std::string m_AssetsRoot;
+    std::string m_FallbackAssetsRoot;
     std::string m_DocumentsPath;
 };

@@ -3,6 +3,7 @@
 #include "app/CGameApp.h"
 #include "kit/CGameSound.h"
 #include "kit/CInputLabelTTF.h"
+#include "kit/CSaturating.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
 #include "main/CGameMain.h"
@@ -42,23 +43,7 @@ CNetworkManager* network()
     return app ? app->m_NetworkManager : nullptr;
 }
 
-int64_t saturatingAdd(int64_t a, int64_t b)
-{
-    int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
-        return a > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    }
-    return sum;
-}
 
-int64_t saturatingSub(int64_t a, int64_t b)
-{
-    int64_t difference = 0;
-    if (__builtin_sub_overflow(a, b, &difference)) {
-        return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    }
-    return difference;
-}
 
 } // namespace
 
@@ -67,7 +52,7 @@ const CPopupSpec CGameBank::kDebitPopup = {kDebitLayout, 497, 513, 512, kDebitRu
 
 int64_t CGameBank::getMaxDeposit(int64_t bankGold, int64_t bankLimit, int64_t gold)
 {
-    const double room = static_cast<double>(saturatingSub(bankLimit, bankGold));
+    const double room = static_cast<double>(CSaturating::sub(bankLimit, bankGold));
     const double affordable = static_cast<double>(gold) - static_cast<double>(gold) / 6.0;
     const double chosen = room < affordable ? room : affordable;
     // Doubles past the 64-bit range are held at its ends.
@@ -156,7 +141,7 @@ void CGameBank::openSelector(int windowTag, int64_t maximum, bool withFee)
         rules.m_Total = &CGameBank::getFee;
         rules.m_Refreshed = [](CTouchGroup* window, int64_t count, int64_t fee) {
             Set::setText(window, "susu_num", CUtility::getCommaNumber(fee));
-            Set::setText(window, "total_num", CUtility::getCommaNumber(saturatingAdd(count, fee)));
+            Set::setText(window, "total_num", CUtility::getCommaNumber(CSaturating::add(count, fee)));
         };
     }
     m_CountSelector.open(this, rules, maximum);
@@ -251,9 +236,9 @@ void CGameBank::touchSave(CRef* sender, CTouchEventType type)
     const int64_t fee = m_CountSelector.m_CountTotal;
     // Refusals stay silent and leave the popup open.
     const char* refusal = nullptr;
-    if (playerGold() < saturatingAdd(amount, fee)) {
+    if (playerGold() < CSaturating::add(amount, fee)) {
         refusal = getUiText(18);
-    } else if (saturatingAdd(m_BankGold, amount) > m_BankLimit) {
+    } else if (CSaturating::add(m_BankGold, amount) > m_BankLimit) {
         refusal = getUiText(19);
     } else if (amount < 5) {
         refusal = getUiText(17);

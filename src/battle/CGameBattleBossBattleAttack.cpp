@@ -14,6 +14,7 @@
 #include "kit/CGameSound.h"
 #include "kit/CMonsterAnimation.h"
 #include "kit/CMonsterTable.h"
+#include "kit/CSaturating.h"
 #include "main/CGameMain.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
@@ -43,14 +44,6 @@ int64_t toInt64(float value)
     return static_cast<int64_t>(value);
 }
 
-int64_t saturatingSub(int64_t a, int64_t b)
-{
-    int64_t difference = 0;
-    if (__builtin_sub_overflow(a, b, &difference)) {
-        return b < 0 ? INT64_MAX : INT64_MIN;
-    }
-    return difference;
-}
 
 // 32-bit wrap of a 64-bit value, as a low-word cut does.
 int32_t lowWord(int64_t value)
@@ -58,14 +51,6 @@ int32_t lowWord(int64_t value)
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
 
-int64_t saturatingAdd(int64_t a, int64_t b)
-{
-    int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
-        return b > 0 ? INT64_MAX : INT64_MIN;
-    }
-    return sum;
-}
 
 } // namespace
 
@@ -85,7 +70,7 @@ void CGameBattleBossBattle::splitDamage(int64_t damage, const int32_t (&attacks)
         shares[1] = toInt64(whole * (static_cast<float>(attacks[1]) / sum));
     }
     // In 64 bits: a damage of 2^31 or more must not wrap the leader's share.
-    shares[0] = saturatingSub(saturatingSub(damage, shares[1]), shares[2]);
+    shares[0] = CSaturating::sub(CSaturating::sub(damage, shares[1]), shares[2]);
 }
 
 void CGameBattleBossBattle::splitHits(int64_t share, int hitCount, int64_t (&hits)[kMaxHits])
@@ -105,7 +90,7 @@ void CGameBattleBossBattle::splitHits(int64_t share, int hitCount, int64_t (&hit
             hit = rest;
         } else {
             hit = whole * percent < 200 ? 1 : static_cast<int64_t>(whole * percent / 100);
-            rest = std::max<int64_t>(1, saturatingSub(rest, hit));
+            rest = std::max<int64_t>(1, CSaturating::sub(rest, hit));
         }
         hits[j] = hit;
     }
@@ -219,7 +204,7 @@ void CGameBattleBossBattle::setAttack()
 
     m_BossDamage = m_TotalBossDamage;
     updateBossHp();
-    if (saturatingAdd(m_TotalBossDamage, m_AttackBossDamage) >= m_BossHpMax) {
+    if (CSaturating::add(m_TotalBossDamage, m_AttackBossDamage) >= m_BossHpMax) {
         m_isBossDefeated = true;
     }
     CGameMain* main = CGameMain::getInstance();
@@ -343,7 +328,7 @@ void CGameBattleBossBattle::settleStrike(int attacker)
         }
         return;
     }
-    m_BossDamage = saturatingAdd(m_BossDamage, m_DamageShares[attacker]);
+    m_BossDamage = CSaturating::add(m_BossDamage, m_DamageShares[attacker]);
     updateBossHp();
     if (attacker == 2) {
         startStrike(1);

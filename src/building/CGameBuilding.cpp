@@ -2,6 +2,7 @@
 
 #include "app/CGameApp.h"
 #include "kit/CGameSound.h"
+#include "kit/CSaturating.h"
 #include "kit/CTutorialRing.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
@@ -57,11 +58,6 @@ float hostHeight()
     return main ? main->getContentHostHeight() : CDirector::getInstance()->getWinSize().height;
 }
 
-int64_t clamp64(__int128 value)
-{
-    return static_cast<int64_t>(std::clamp<__int128>(value, std::numeric_limits<int64_t>::min(),
-                                                     std::numeric_limits<int64_t>::max()));
-}
 
 // x^k held inside the 64-bit range; 1 for k of 0 or less.
 __int128 power(int64_t base, int64_t exponent)
@@ -117,10 +113,10 @@ int64_t CGameBuilding::getBuyTotal(const CBuilding& b, int64_t n)
     const __int128 a = b.m_PriceAdd;
     if (isLinear(b.m_AttributeType)) {
         const __int128 q = a * (n + 2 * c - 1) / 2 + 100;
-        return clamp64(clampWide(p * n) * clampWide(q) / 100);
+        return CSaturating::clamp(clampWide(p * n) * clampWide(q) / 100);
     }
     const __int128 grown = clampWide(p * power(b.m_PriceAdd, c));
-    return clamp64(grown * clampWide(power(b.m_PriceAdd, n) - 1) / 7);
+    return CSaturating::clamp(grown * clampWide(power(b.m_PriceAdd, n) - 1) / 7);
 }
 
 int64_t CGameBuilding::getSaleTotal(const CBuilding& b, int64_t n)
@@ -130,10 +126,10 @@ int64_t CGameBuilding::getSaleTotal(const CBuilding& b, int64_t n)
     const __int128 a = b.m_PriceAdd;
     if (isLinear(b.m_AttributeType)) {
         const __int128 q = a * (2 * c - n - 1) / 2 + 100;
-        return clamp64(clampWide(p * n) * clampWide(q) / 500);
+        return CSaturating::clamp(clampWide(p * n) * clampWide(q) / 500);
     }
     const __int128 grown = clampWide(p * power(b.m_PriceAdd, c - n));
-    return clamp64(grown * clampWide(power(b.m_PriceAdd, n) - 1) / 35);
+    return CSaturating::clamp(grown * clampWide(power(b.m_PriceAdd, n) - 1) / 35);
 }
 
 int64_t CGameBuilding::getBonus(int goldBuilding, int goldItemBonus)

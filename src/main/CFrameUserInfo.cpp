@@ -2,15 +2,16 @@
 
 #include "app/CGameApp.h"
 #include "app/CGateBridge.h"
-#include "platform/base/CClock.h"
 #include "kit/CDrawNumberFont.h"
 #include "kit/CGameSound.h"
+#include "kit/CSaturating.h"
 #include "kit/CUtility.h"
 #include "main/CFrameNavigator.h"
 #include "main/CGameMain.h"
 #include "main/CGameMainBackground.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
+#include "platform/base/CClock.h"
 #include "platform/scene/CDirector.h"
 #include "platform/scene/CInstantActions.h"
 #include "platform/scene/CIntervalActions.h"
@@ -82,15 +83,6 @@ int32_t clampToInt32(int64_t value)
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-// a + b, stopping at the ends of the 64-bit range.
-int64_t addSaturated(int64_t a, int64_t b)
-{
-    int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
-        return b > 0 ? INT64_MAX : INT64_MIN;
-    }
-    return sum;
-}
 
 CNetworkManager* networkManager()
 {
@@ -560,7 +552,7 @@ void CFrameUserInfo::tickRegen(int regen)
     if (v.countdown < 1) {
         // One amount per tick at most, however long the gap was.
         v.countdown = tick - elapsed + v.interval;
-        const int64_t raised = addSaturated(v.value, v.amount);
+        const int64_t raised = CSaturating::add(v.value, v.amount);
         v.value = raised < v.maximum ? raised : v.maximum;
     }
     m_RegenTick[regen] = clampToInt32(elapsed);

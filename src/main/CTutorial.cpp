@@ -892,10 +892,19 @@ void CTutorial::run(CGameMain* main, const CAction& action)
         }
         break;
     case EOp::CombinationReplay:
+        if (network) {
+            network->replayCombinationResult();
+        }
+        break;
     case EOp::ReinforcementReplay:
+        if (network) {
+            network->replayReinforcementResult();
+        }
+        break;
     case EOp::ReinforcementItems:
-        // The combination and reinforcement screens replay their results
-        // and redraw their counts here once they exist.
+        if (network) {
+            network->addReinforcementItems(static_cast<int>(action.m_A));
+        }
         break;
     case EOp::PurchaseCheck: {
         const std::string path = FileOperationGetDocumentPath(kPurchaseMarkFile);

@@ -3,12 +3,13 @@
 #include "app/CGameApp.h"
 #include "kit/CDragList.h"
 #include "kit/CGameSound.h"
+#include "kit/CSaturating.h"
+#include "kit/CTutorialRing.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
 #include "main/CGameMain.h"
 #include "main/CRunPosition.h"
 #include "monsters/CMonsterTabBar.h"
-#include "kit/CTutorialRing.h"
 #include "monsters/CUniqueMonsterEntry.h"
 #include "net/CNetworkManager.h"
 #include "net/CUserInfo.h"
@@ -75,23 +76,7 @@ float windowHeight()
     return CDirector::getInstance()->getWinSize().height;
 }
 
-int64_t saturatingProduct(int64_t a, int64_t b)
-{
-    __int128 product = static_cast<__int128>(a) * b;
-    if (product > INT64_MAX) {
-        return INT64_MAX;
-    }
-    if (product < INT64_MIN) {
-        return INT64_MIN;
-    }
-    return static_cast<int64_t>(product);
-}
 
-int64_t saturatingSum(int64_t a, int64_t b)
-{
-    __int128 sum = static_cast<__int128>(a) + b;
-    return static_cast<int64_t>(std::clamp<__int128>(sum, INT64_MIN, INT64_MAX));
-}
 
 } // namespace
 
@@ -107,12 +92,12 @@ float CGameMonsterNormal::getListHeight(int kinds, int grade, float windowHeight
 
 int64_t CGameMonsterNormal::getBuyTotal(const CNormalMonsterEntry& entry, int64_t count)
 {
-    return saturatingProduct(count, entry.price_gem != 0 ? entry.price_gem : entry.price_gold);
+    return CSaturating::mul(count, entry.price_gem != 0 ? entry.price_gem : entry.price_gold);
 }
 
 int64_t CGameMonsterNormal::getSaleTotal(const CNormalMonsterEntry& entry, int64_t count)
 {
-    return saturatingProduct(count, entry.price_gold) / 2;
+    return CSaturating::mul(count, entry.price_gold) / 2;
 }
 
 void CGameMonsterNormal::onExit()
@@ -651,7 +636,7 @@ void CGameMonsterNormal::applyOwnedChange(int64_t owned, int64_t totalChange)
     if (CGameMain* main = CGameMain::getInstance()) {
         main->updateFrameUserInfo();
     }
-    m_OwnedTotal = saturatingSum(m_OwnedTotal, totalChange);
+    m_OwnedTotal = CSaturating::add(m_OwnedTotal, totalChange);
     CWidgetSetter::setText(getHeader(), "all_have_num", CUtility::getCommaNumber(m_OwnedTotal));
 }
 
@@ -662,7 +647,7 @@ void CGameMonsterNormal::reloadDataListMonsterBuy()
         return;
     }
     const int64_t count = m_CountSelector.m_Count;
-    applyOwnedChange(saturatingSum(entry->getShownCount(), count), count);
+    applyOwnedChange(CSaturating::add(entry->getShownCount(), count), count);
 }
 
 void CGameMonsterNormal::reloadDataListMonsterSale()

@@ -3,6 +3,7 @@
 #include "app/CGameApp.h"
 #include "kit/CDragList.h"
 #include "kit/CGameSound.h"
+#include "kit/CSaturating.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
 #include "main/CGameMain.h"
@@ -42,10 +43,6 @@ CNetworkManager* network()
     return app ? app->m_NetworkManager : nullptr;
 }
 
-int64_t saturate(__int128 value)
-{
-    return static_cast<int64_t>(std::clamp<__int128>(value, INT64_MIN, INT64_MAX));
-}
 
 std::string fraction(int64_t shown, int64_t of)
 {
@@ -94,12 +91,12 @@ void CGameMonsterUnique::draw()
 
 int64_t CGameMonsterUnique::getHoldingCapacity(int64_t buildings)
 {
-    return saturate(30 + static_cast<__int128>(10) * buildings);
+    return CSaturating::clamp(30 + static_cast<__int128>(10) * buildings);
 }
 
 int64_t CGameMonsterUnique::getFightingSet(int64_t buildings)
 {
-    return saturate(25 + static_cast<__int128>(5) * buildings);
+    return CSaturating::clamp(25 + static_cast<__int128>(5) * buildings);
 }
 
 float CGameMonsterUnique::getListHeight(int count)

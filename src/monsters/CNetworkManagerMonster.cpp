@@ -3,6 +3,7 @@
 // and leader change, and the clan's monster pool with its request message.
 #include "net/CNetworkManager.h"
 
+#include "kit/CSaturating.h"
 #include "kit/CUtility.h"
 #include "main/CFrameNavigator.h"
 #include "main/CGameMain.h"
@@ -30,11 +31,6 @@ constexpr int kMonsterTab = CFrameNavigator::kTabMonster;
 // Text items of the player record.
 constexpr int kTextVipRaised = 67;
 
-int64_t saturatingSum(int64_t a, int64_t b)
-{
-    const __int128 sum = static_cast<__int128>(a) + b;
-    return static_cast<int64_t>(std::clamp<__int128>(sum, INT64_MIN, INT64_MAX));
-}
 
 float windowHeight()
 {
@@ -94,7 +90,7 @@ void CNetworkManager::CallbackMonsterNormalGetList(CHttpClient* /*client*/, CHtt
         const tinyxml2::XMLElement* data = CReplyReader::firstChild(root, "data");
         screen->m_OwnedTotal = CReplyReader::int64Attribute(data, "sum");
         const int64_t level = info ? info->level : 0;
-        screen->m_BattleCapacity = saturatingSum(10 * level, CReplyReader::int64Attribute(data, "item_count"));
+        screen->m_BattleCapacity = CSaturating::add(10 * level, CReplyReader::int64Attribute(data, "item_count"));
         screen->setListHeight(CGameMonsterNormal::getListHeight(static_cast<int>(entries.size()), screen->m_Grade,
                                                                 windowHeight()));
         screen->setGameContents();
@@ -246,7 +242,7 @@ void CNetworkManager::CallbackMonsterUniqueSelling(CHttpClient* /*client*/, CHtt
     CGameMonsterUnique* screen = main->m_GameMonsterUnique;
     const CUniqueMonsterEntry* entry = screen ? screen->getSelected() : nullptr;
     if (CUserInfo* info = main->m_UserInfo; info && entry) {
-        info->gold = std::min(saturatingSum(info->gold, entry->price / 2), CUserInfo::kGoldCap);
+        info->gold = std::min(CSaturating::add(info->gold, entry->price / 2), CUserInfo::kGoldCap);
         main->updateFrameUserInfo();
     }
     if (!screen) {

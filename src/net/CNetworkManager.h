@@ -341,7 +341,34 @@ public:
     void RequestBattleBossBattleLose(int bid);
     void CallbackBattleBossBattleLose(CHttpClient* client, CHttpResponse* response);
 
-    // ---- Requests of the later screens (CNetworkManagerServices.cpp) ---
+    // ---- Combination and reinforcement (monsters/CNetworkManagerCombination.cpp)
+
+    // "/monster_dev.php", each with the loading layer on and the activity
+    // stamp. toptab 2: mode 0 the combination list (`keepScroll` keeps the
+    // shown list's offset), mode 2 the price of mixing kinds `midx1` and
+    // `midx2` of grade `mgrade`, mode 1 the mix itself (`cbt` 0 gold, 1
+    // gems; `midx` the kind the price named), kept in m_CombinationResult.
+    void RequestMonsterCombinationList(bool keepScroll);
+    void CallbackMonsterCombinationList(CHttpClient* client, CHttpResponse* response);
+    void RequestMonsterCombinationPrice(int midx1, int midx2, int mgrade);
+    void CallbackMonsterCombinationPrice(CHttpClient* client, CHttpResponse* response);
+    void RequestMonsterCombinationResult(int cbt, int midx1, int midx2, int mgrade, int midx);
+    void CallbackMonsterCombinationResult(CHttpClient* client, CHttpResponse* response);
+    // toptab 3: mode 0 the reinforcement list, mode 2 the price of the
+    // normal kinds `midx1`/`midx2` or unique monsters `umidx1`/`umidx2` (0
+    // for the other kind) with `itemcount` items, mode 1 the reinforcement,
+    // kept in m_ReinforcementResult and m_ReinforceGold.
+    void RequestMonsterReinforcementList(bool keepScroll);
+    void CallbackMonsterReinforcementList(CHttpClient* client, CHttpResponse* response);
+    void RequestMonsterReinforcementPrice(int midx1, int midx2, int umidx1, int umidx2, int itemcount);
+    void CallbackMonsterReinforcementPrice(CHttpClient* client, CHttpResponse* response);
+    void RequestMonsterReinforcementResult(int rit, int midx1, int midx2, int umidx1, int umidx2, int itemcount);
+    void CallbackMonsterReinforcementResult(CHttpClient* client, CHttpResponse* response);
+    // The kept results played again on the screen shown (the tutorial's
+    // saves), and reinforcement items added to that screen's owned count.
+    void replayCombinationResult();
+    void replayReinforcementResult();
+    void addReinforcementItems(int count);
 
     // ---- Monsters (monsters/CNetworkManagerMonster.cpp) ------------------
 
@@ -371,16 +398,40 @@ public:
     void RequestMonsterGuildRequestMonster(const char* chatMessage);
     void CallbackMonsterGuildRequestMonster(CHttpClient* client, CHttpResponse* response);
 
-    // Combination, reinforcement and auction.
-    void RequestMonsterCombinationList(bool keepScroll);
-    void CallbackMonsterCombinationList(CHttpClient* client, CHttpResponse* response);
-    void RequestMonsterReinforcementList(bool keepScroll);
-    void CallbackMonsterReinforcementList(CHttpClient* client, CHttpResponse* response);
+    // ---- Auction (auction/CNetworkManagerAuction.cpp) -------------------
+
+    // "/auction.php", each with the loading layer on and the activity
+    // stamp. toptab 0 mode 0: one page of listings matching the grade (sg)
+    // and element (sa) filters in order `sort`; the reply builds
+    // CGameAuctionSearch. Mode 1: listing `mdbidx` bought; its reply writes
+    // the gold and searches page 1 again.
     void RequestAuctionSearch(int sg2, int sg3, int sg4, int sg5, int sg6, int sg7, int sa1, int sa2, int sa3,
                               int sa4, int sa5, int page, int sort);
     void CallbackAuctionSearch(CHttpClient* client, CHttpResponse* response);
+    void RequestAuctionSearchBuy(int mdbidx);
+    void CallbackAuctionSearchBuy(CHttpClient* client, CHttpResponse* response);
+    // toptab 1 mode 0: the register tab (CGameAuctionSelling); mode 1: unique
+    // monster `mdbidx` put up at `price` gold.
     void RequestAuctionSelling();
     void CallbackAuctionSelling(CHttpClient* client, CHttpResponse* response);
+    void RequestAuctionSellingUploadMonster(int mdbidx, int64_t price);
+    void CallbackAuctionSellingUploadMonster(CHttpClient* client, CHttpResponse* response);
+    // toptab 2 mode 0: my listings (CGameAuctionMyMonster); mode 1: a
+    // listing withdrawn; mode 2: an ended listing's monster taken back.
+    void RequestAuctionMyMonster();
+    void CallbackAuctionMyMonster(CHttpClient* client, CHttpResponse* response);
+    void RequestAuctionMyMonsterCancel(int mdbidx);
+    void CallbackAuctionMyMonsterCancel(CHttpClient* client, CHttpResponse* response);
+    void RequestAuctionMyMonsterTimeOutGetMonster(int mdbidx);
+    void CallbackAuctionMyMonsterTimeOutGetMonster(CHttpClient* client, CHttpResponse* response);
+    // toptab 3 mode 0: the completed trades (CGameAuctionCompleted); mode 1:
+    // a bought monster collected; mode 2: a sold monster's gold collected.
+    void RequestAuctionCompleted();
+    void CallbackAuctionCompleted(CHttpClient* client, CHttpResponse* response);
+    void RequestAuctionCompletedPurchasedGetMonster(int mdbidx);
+    void CallbackAuctionCompletedPurchasedGetMonster(CHttpClient* client, CHttpResponse* response);
+    void RequestAuctionCompletedSoldGetMoney(int mdbidx);
+    void CallbackAuctionCompletedSoldGetMoney(CHttpClient* client, CHttpResponse* response);
 
     // ---- Item and gem shops (shop/CNetworkManagerShop.cpp) ---------------
 

@@ -4,6 +4,7 @@
 #include "app/CGateBridge.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterTable.h"
+#include "kit/CSaturating.h"
 #include "kit/CTutorialRing.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
@@ -83,14 +84,6 @@ std::string decimal(int64_t value)
     return std::to_string(value);
 }
 
-int64_t saturatingAdd(int64_t a, int64_t b)
-{
-    int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
-        return a > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    }
-    return sum;
-}
 
 std::string percentText(double value)
 {
@@ -156,7 +149,7 @@ int64_t CGameMyInformation::getTabHeight(int tab, int entries)
 
 std::string CGameMyInformation::getWinRate(int64_t wins, int64_t losses)
 {
-    const int64_t total = saturatingAdd(wins, losses);
+    const int64_t total = CSaturating::add(wins, losses);
     if (total <= 0) {
         return "0.0%";
     }
@@ -406,11 +399,11 @@ void CGameMyInformation::setUserInfo(float y, int statPoint, int statHp, int sta
 
     // 9. The power breakdown, saturating in 64 bits.
     auto breakdown = [&](int64_t normal, int64_t unique, int64_t guild, int stat, const char* suffix) {
-        const int64_t sum = saturatingAdd(saturatingAdd(normal, unique), guild);
+        const int64_t sum = CSaturating::add(CSaturating::add(normal, unique), guild);
         const int64_t statBonus = getStatBonus(sum, stat);
         const int64_t itemBonus = getItemBonus(sum, countItemAddAttdef);
         const std::string s(suffix);
-        Set::setText(page, ("total_" + s + "_num").c_str(), comma(saturatingAdd(saturatingAdd(sum, statBonus), itemBonus)));
+        Set::setText(page, ("total_" + s + "_num").c_str(), comma(CSaturating::add(CSaturating::add(sum, statBonus), itemBonus)));
         Set::setText(page, ("kkmon_" + s + "_num").c_str(), comma(unique));
         Set::setText(page, ("nnmon_" + s + "_num").c_str(), comma(normal));
         Set::setText(page, ("clmon_" + s + "_num").c_str(), comma(guild));
@@ -514,7 +507,7 @@ void CGameMyInformation::setItem(float y)
             Set::setVisible(row, number, true);
             Set::setVisible(row, empty, false);
             Set::setLive(row, background, this, &CGameMyInformation::touchEvent);
-            bonus = saturatingAdd(bonus, m_ItemPerformance[static_cast<size_t>(i)]);
+            bonus = CSaturating::add(bonus, m_ItemPerformance[static_cast<size_t>(i)]);
         }
         if (r <= 16) {
             Set::setText(row, "itemex_txt", getUiText(61 + r));

@@ -417,11 +417,11 @@ TEST_F(CTutorialFlowTest, EachSaveReplyMovesItsTrackOnByTheCounterItHolds)
         {"boss 2", CTutorial::TrackBoss, 2, "mode=11&tidx=2", "", "/quest_dev.php",
          "lang=0&uid=1001&mode=0&area=0&area_rank=-1&is_boss=-1", kNone, nullptr},
         {"combination 0", CTutorial::TrackCombination, 0, "mode=8&tidx=0", "", "", "", kNone, nullptr},
-        {"combination 2", CTutorial::TrackCombination, 2, "mode=8&tidx=2", "", "/monster_dev.php",
+        {"combination 2", CTutorial::TrackCombination, 2, "mode=8&tidx=2", "mode=0&tidx=26", "/monster_dev.php",
          "lang=0&uid=1001&toptab=2&mode=0", 30, nullptr},
         {"combination 3", CTutorial::TrackCombination, 3, "mode=8&tidx=3", "mode=0&tidx=27", "", "", 31, nullptr},
         {"combination 4", CTutorial::TrackCombination, 4, "mode=8&tidx=4", "", "", "", kNone, nullptr},
-        {"combination 5", CTutorial::TrackCombination, 5, "mode=8&tidx=5", "", "/monster_dev.php",
+        {"combination 5", CTutorial::TrackCombination, 5, "mode=8&tidx=5", "mode=0&tidx=29", "/monster_dev.php",
          "lang=0&uid=1001&toptab=3&mode=0", 35, nullptr},
         {"combination 6", CTutorial::TrackCombination, 6, "mode=8&tidx=6", "mode=0&tidx=30", "", "", 36, nullptr},
         {"combination 7", CTutorial::TrackCombination, 7, "mode=8&tidx=7", "mode=0&tidx=31", "", "", 37, nullptr},
@@ -575,7 +575,8 @@ TEST_F(CTutorialFlowTest, EachGrantReplyAdvancesTheTrackOfTheSpeechJustClosed)
         {CTutorial::EGrant::GoldGem, 38, CTutorial::TrackClan, 1, 2, "mode=9&tidx=2", 2},
         {CTutorial::EGrant::Monster, 15, CTutorial::TrackBattle, 1, 1, "mode=14&tidx=2", 1},
         {CTutorial::EGrant::Monster, 25, CTutorial::TrackCombination, 1, 3, "mode=8&tidx=2", 0},
-        {CTutorial::EGrant::Monster, 28, CTutorial::TrackCombination, 4, 3, "mode=8&tidx=5", 3},
+        // The reinforcement list the save brings starts the next step.
+        {CTutorial::EGrant::Monster, 28, CTutorial::TrackCombination, 4, 3, "mode=8&tidx=5", 0},
         {CTutorial::EGrant::Item, 29, CTutorial::TrackCombination, 5, 3, "mode=8&tidx=6", 0},
     };
     ASSERT_NE(enter(newRecord()), nullptr);

@@ -26,6 +26,7 @@ protected:
     void TearDown() override
     {
         utils()->setAssetsRoot(m_OldRoot);
+        utils()->setFallbackAssetsRoot("");
         utils()->setDocumentsPath(m_OldDocuments);
     }
 
@@ -59,6 +60,44 @@ TEST_F(CFileUtilsTest, AssetNamesResolveUnderTheRoot)
     EXPECT_TRUE(data.empty());
     EXPECT_EQ(utils()->getStringFromFile("uieditor/none.json"), "");
     EXPECT_EQ(utils()->fullPathForFilename(""), "");
+}
+
+TEST(CFileUtilsDefaults, NoFallbackRootUnlessSet)
+{
+    EXPECT_EQ(CFileUtils::getInstance()->getFallbackAssetsRoot(), "");
+}
+
+// The fallback root fills in only what the assets root lacks: a real file
+// wins, a name neither has keeps the assets root's path, and a name that
+// climbs out is refused as before.
+TEST_F(CFileUtilsTest, FallbackRootServesOnlyWhatTheAssetsRootLacks)
+{
+    const std::string fallback = m_Box.file("standin");
+    std::filesystem::create_directories(fallback + "/uieditor");
+    std::filesystem::create_directories(fallback + "/img/title.png");
+    ASSERT_TRUE(vcfilestest::writeText(fallback + "/uieditor/title.json", "stand-in"));
+    ASSERT_TRUE(vcfilestest::writeText(fallback + "/uieditor/bar.json", "bar"));
+    ASSERT_TRUE(vcfilestest::writeText(m_Box.file("secret.png"), "outside"));
+    utils()->setFallbackAssetsRoot(fallback + "//");
+    EXPECT_EQ(utils()->getFallbackAssetsRoot(), fallback);
+
+    EXPECT_EQ(utils()->fullPathForFilename("uieditor/title.json"), m_Root + "/uieditor/title.json");
+    EXPECT_EQ(utils()->getStringFromFile("uieditor/title.json"), "{\"widgetTree\":{}}");
+    EXPECT_EQ(utils()->fullPathForFilename("uieditor/bar.json"), fallback + "/uieditor/bar.json");
+    EXPECT_TRUE(utils()->isFileExist("uieditor/bar.json"));
+    EXPECT_EQ(utils()->getStringFromFile("./uieditor/../uieditor/bar.json"), "bar");
+    EXPECT_EQ(utils()->fullPathForFilename("uieditor/none.json"), m_Root + "/uieditor/none.json");
+    EXPECT_FALSE(utils()->isFileExist("img/title.png")); // a folder is no file in either root
+    EXPECT_EQ(utils()->fullPathForFilename("../secret.png"), "");
+
+    // A file that appears under the assets root takes over.
+    ASSERT_TRUE(vcfilestest::writeText(m_Root + "/uieditor/bar.json", "real"));
+    EXPECT_EQ(utils()->getStringFromFile("uieditor/bar.json"), "real");
+
+    utils()->setFallbackAssetsRoot("");
+    EXPECT_FALSE(utils()->isFileExist("uieditor/none.json"));
+    std::filesystem::remove(m_Root + "/uieditor/bar.json");
+    EXPECT_FALSE(utils()->isFileExist("uieditor/bar.json"));
 }
 
 TEST_F(CFileUtilsTest, AbsolutePathsPassThrough)

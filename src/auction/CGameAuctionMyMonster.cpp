@@ -1,0 +1,393 @@
+#include "auction/CGameAuctionMyMonster.h"
+
+#include "app/CGameApp.h"
+#include "kit/CGameSound.h"
+#include "kit/CUtility.h"
+#include "kit/CWidgetSetter.h"
+#include "main/CGameMain.h"
+#include "main/CRunPosition.h"
+#include "net/CNetworkManager.h"
+#include "net/CReplyReader.h"
+#include "platform/scene/CDirector.h"
+#include "platform/ui/CTouchGroup.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+
+namespace {
+
+const bool s_isCancelRow =
+    CRunPosition::registerPopup(CGameAuctionMyMonster::kCancelPopup.m_RunPosition,
+                                CGameAuctionMyMonster::kCancelPopup.m_WindowTag, "button_wclose");
+const bool s_isCancelConfirmRow =
+    CRunPosition::registerPopup(CGameAuctionMyMonster::kCancelConfirmPopup.m_RunPosition,
+                                CGameAuctionMyMonster::kCancelConfirmPopup.m_WindowTag, "button_cancle");
+const bool s_isTimeOutRow =
+    CRunPosition::registerPopup(CGameAuctionMyMonster::kTimeOutPopup.m_RunPosition,
+                                CGameAuctionMyMonster::kTimeOutPopup.m_WindowTag, "button_wclose");
+
+CNetworkManager* network()
+{
+    CGameApp* app = CGameApp::getInstance();
+    return app ? app->m_NetworkManager : nullptr;
+}
+
+int remainingSeconds(const CAuctionEntry& entry)
+{
+    return static_cast<int>(std::min<int64_t>(CGameAuctionMyMonster::getRemaining(entry.time), INT32_MAX));
+}
+
+} // namespace
+
+CGameAuctionMyMonster* CGameAuctionMyMonster::create()
+{
+    return vcCreate<CGameAuctionMyMonster>();
+}
+
+void CGameAuctionMyMonster::onExit()
+{
+    unschedule(&CGameAuctionMyMonster::callbackAuctionTimer);
+    CGameListScreen::onExit();
+}
+
+void CGameAuctionMyMonster::draw()
+{
+    CUniqueMonsterEntry::followPanelOpacity(kCancelPopup.m_WindowTag);
+    CUniqueMonsterEntry::followPanelOpacity(kTimeOutPopup.m_WindowTag);
+    CGameListScreen::draw();
+}
+
+float CGameAuctionMyMonster::getListHeight(int64_t selling, int64_t timeout)
+{
+    const float grid = CAuctionFrame::kGridLine;
+    float height = selling < 1 ? 232 : 152 + grid * static_cast<float>(CAuctionFrame::getGridLines(selling));
+    height += timeout < 1 ? 80 : grid * static_cast<float>(CAuctionFrame::getGridLines(timeout));
+    return CAuctionFrame::atLeastView(height + 102);
+}
+
+int64_t CGameAuctionMyMonster::getRemaining(int64_t time)
+{
+    return std::max<int64_t>(
+        0, CAuctionFrame::add64(CAuctionFrame::kListingSeconds, -std::max<int64_t>(time, -INT64_MAX)));
+}
+
+bool CGameAuctionMyMonster::isHoldingFull() const
+{
+    return m_UniqueCount >= CAuctionFrame::getHoldingLimit(m_BuildingCount);
+}
+
+void CGameAuctionMyMonster::setDisplayFrame()
+{
+    CAuctionFrame::add(this, kTab, &CGameAuctionMyMonster::touchEvent);
+    CAuctionFrame::addList(this);
+}
+
+void CGameAuctionMyMonster::setReply(const tinyxml2::XMLElement* root)
+{
+    const int32_t selling = CReplyReader::intText(CReplyReader::firstChild(root, "monster_count_selling"));
+    const int32_t timeout = CReplyReader::intText(CReplyReader::firstChild(root, "monster_count_timeout"));
+    m_BuildingCount = CReplyReader::intText(CReplyReader::firstChild(root, "building_count"));
+    m_UniqueCount = CReplyReader::intText(CReplyReader::firstChild(root, "unique_count"));
+    m_Commission = CReplyReader::intText(CReplyReader::firstChild(root, "environment_auction_commission"));
+    m_Selling = CAuctionEntry::collect(root, "monster_selling", selling, false);
+    m_Timeout = CAuctionEntry::collect(root, "monster_timeout", timeout, false);
+    m_SellingCount = static_cast<int32_t>(m_Selling.size());
+    m_TimeoutCount = static_cast<int32_t>(m_Timeout.size());
+    CAuctionFrame::setListHeight(this, getListHeight(m_SellingCount, m_TimeoutCount));
+    setGameContents();
+    if (m_ListContainer) {
+        const int columns = CUniqueMonsterEntry::kColumns;
+        const float grid = CAuctionFrame::kGridLine;
+        float y = m_ListContainer->getContentSize().height - 79 - 46;
+        setTitleBar(y, 0);
+        y -= 51 + 6;
+        int n = 0;
+        for (const CAuctionEntry& entry : m_Selling) {
+            setMonsterUniqueEntrySelling(n % columns, y - static_cast<float>(n / columns) * grid, entry);
+            ++n;
+        }
+        float y2 = y - grid * static_cast<float>(CAuctionFrame::getGridLines(m_SellingCount));
+        if (m_SellingCount < 1) {
+            setEmptyText(y, 79);
+            y2 = y - 80;
+        }
+        setTitleBar(y2, 1);
+        const float y3 = y2 - 51 - 6;
+        int k = 0;
+        for (const CAuctionEntry& entry : m_Timeout) {
+            setMonsterUniqueEntryTimeOut(k % columns, y3 - static_cast<float>(k / columns) * grid, entry);
+            ++k;
+        }
+        if (m_TimeoutCount < 1) {
+            setEmptyText(y3, 80);
+        }
+    }
+    schedule(&CGameAuctionMyMonster::callbackAuctionTimer, 1.0f);
+}
+
+void CGameAuctionMyMonster::setGameContents()
+{
+    CTouchGroup* header = m_ListContainer ? CWidgetSetter::loadGroup(kHeaderLayout) : nullptr;
+    if (!header) {
+        return;
+    }
+    const float container = m_ListContainer->getContentSize().height;
+    const float window = CDirector::getInstance()->getWinSize().height;
+    header->setPosition(0, container - 79 - 46);
+    m_ListContainer->removeChildByTag(CAuctionFrame::kHeaderTag);
+    m_ListContainer->addChild(header, 1, CAuctionFrame::kHeaderTag);
+    CWidgetSetter::setText(header, "expl_txt", getUiText(42));
+    CAuctionFrame::addBackground(m_ListContainer, -(window - 158 - 50),
+                                 (container - 79 - 46) + (window - 158 - 50));
+}
+
+void CGameAuctionMyMonster::setTitleBar(float y, int which)
+{
+    CAuctionFrame::addGridTitle(m_ListContainer, y, getUiText(which == 0 ? 75 : 76));
+}
+
+void CGameAuctionMyMonster::setMonsterUniqueEntrySelling(int column, float y, const CAuctionEntry& entry)
+{
+    entry.m_Monster.addCell(m_ListContainer, column, y, CAuctionFrame::kCellOffset, this,
+                            &CGameAuctionMyMonster::touchEvent);
+}
+
+void CGameAuctionMyMonster::setMonsterUniqueEntryTimeOut(int column, float y, const CAuctionEntry& entry)
+{
+    if (CTouchGroup* cell = entry.m_Monster.addCell(m_ListContainer, column, y, CAuctionFrame::kCellOffset,
+                                                    this, &CGameAuctionMyMonster::touchEvent)) {
+        cell->setTag(CAuctionFrame::kEndedCellTagBase + entry.id());
+    }
+}
+
+void CGameAuctionMyMonster::setEmptyText(float y, int item)
+{
+    CAuctionFrame::addEmptyText(m_ListContainer, y, getUiText(item));
+}
+
+void CGameAuctionMyMonster::callbackAuctionTimer(float /*dt*/)
+{
+    for (CAuctionEntry& entry : m_Selling) {
+        entry.time = CAuctionFrame::nextSecond(entry.time);
+    }
+    if (CTouchGroup* window = CPopupWindow::getWindow(kCancelPopup)) {
+        if (const CAuctionEntry* entry = getSelling()) {
+            CWidgetSetter::setText(window, "stime_num",
+                                   CUtility::getDateTimeToShortString(remainingSeconds(*entry)));
+        }
+    }
+}
+
+void CGameAuctionMyMonster::touchEvent(CRef* sender, CTouchEventType type)
+{
+    CPopupWindow::isPressed(sender, type); // the player's activity, whatever the event
+    if (const int tab = CAuctionFrame::getTab(sender)) {
+        if (type == CTouchEventType::ENDED && !isDragging()) {
+            CAuctionFrame::press(tab);
+        }
+        return;
+    }
+    if (!isPress(sender, type) || !CPopupWindow::isNamed(sender, "monster_kk")) {
+        return;
+    }
+    const int tag = CAuctionFrame::getGroupTag(sender);
+    if (tag < CAuctionFrame::kEndedCellTagBase) {
+        const int id = tag - CUniqueMonsterEntry::kCellTagBase;
+        if (!CAuctionEntry::find(m_Selling, id)) {
+            return;
+        }
+        m_SelectedRow = id;
+        CGameSound::playEFF(CPopupWindow::kButtonSound);
+        setWindowMonsterCancel();
+    } else {
+        const int id = tag - CAuctionFrame::kEndedCellTagBase;
+        if (!CAuctionEntry::find(m_Timeout, id)) {
+            return;
+        }
+        m_SelectedRow = id;
+        CGameSound::playEFF(CPopupWindow::kButtonSound);
+        setWindowMonsterTimeOutGetMonster();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A listing on sale and its withdrawal
+
+void CGameAuctionMyMonster::setWindowMonsterCancel()
+{
+    const CAuctionEntry* entry = getSelling();
+    if (!entry) {
+        return;
+    }
+    m_isConfirmed = false;
+    CTouchGroup* window = CPopupWindow::open(kCancelPopup);
+    if (!window) {
+        return;
+    }
+    CWidgetSetter::setText(window, "close_txt", getUiText(43));
+    CWidgetSetter::setText(window, "tr_expl_txt", getUiText(44));
+    CWidgetSetter::setText(window, "cost_txt", getUiText(45));
+    CWidgetSetter::setText(window, "stime_txt", getUiText(46));
+    CWidgetSetter::setText(window, "cancel_txt", getUiText(47));
+    CWidgetSetter::setText(window, "cost_num", CUtility::getCommaNumber(entry->auction_price));
+    CWidgetSetter::setText(window, "stime_num", CUtility::getDateTimeToShortString(remainingSeconds(*entry)));
+    entry->setPanel(window);
+    for (const char* button : {"button_wclose", "button_close", "button_cancel"}) {
+        CPopupWindow::wireButton(window, button, this, &CGameAuctionMyMonster::touchMonsterCancel);
+    }
+}
+
+void CGameAuctionMyMonster::touchMonsterCancel(CRef* sender, CTouchEventType type)
+{
+    if (!CPopupWindow::isPressed(sender, type)) {
+        return;
+    }
+    if (CPopupWindow::isNamed(sender, "button_wclose") || CPopupWindow::isNamed(sender, "button_close")) {
+        m_isConfirmed = false;
+        CPopupWindow::accept();
+        setCloseMonsterCancel();
+    } else if (CPopupWindow::isNamed(sender, "button_cancel")) {
+        CPopupWindow::accept();
+        setWindowMonsterCancelConfirm();
+    }
+}
+
+void CGameAuctionMyMonster::setCloseMonsterCancel()
+{
+    CPopupWindow::close(kCancelPopup, this, &CGameAuctionMyMonster::cbCloseMonsterCancel);
+}
+
+void CGameAuctionMyMonster::cbCloseMonsterCancel(CNode* /*node*/, void* /*data*/)
+{
+    const CAuctionEntry* entry = getSelling();
+    CNetworkManager* manager = network();
+    const bool send = m_isConfirmed && entry && manager;
+    CPopupWindow::finish(kCancelPopup, send, nullptr);
+    if (send) {
+        manager->RequestAuctionMyMonsterCancel(entry->getRequestIdx());
+    }
+}
+
+void CGameAuctionMyMonster::setWindowMonsterCancelConfirm()
+{
+    const CAuctionEntry* entry = getSelling();
+    CTouchGroup* window = entry ? CPopupWindow::open(kCancelConfirmPopup) : nullptr;
+    if (!window) {
+        if (CGameMain* main = CGameMain::getInstance()) {
+            main->setTouchChildNode(CPopupWindow::getWindow(kCancelPopup), true);
+        }
+        return;
+    }
+    CWidgetSetter::setText(window, "title_1", getUiText(48));
+    CWidgetSetter::setText(window, "title_2", getUiText(48));
+    CWidgetSetter::setText(window, "monbuy_txt",
+                           CUtility::makeServerText(getUiText(49), entry->m_Monster.getFullName()));
+    CWidgetSetter::setText(window, "cfm_txt", getUiText(50));
+    CWidgetSetter::setText(window, "cancle_txt", getUiText(51));
+    CPopupWindow::wireButton(window, "button_cfm", this, &CGameAuctionMyMonster::touchMonsterCancelConfirm);
+    CPopupWindow::wireButton(window, "button_cancle", this,
+                             &CGameAuctionMyMonster::touchMonsterCancelConfirm);
+}
+
+void CGameAuctionMyMonster::touchMonsterCancelConfirm(CRef* sender, CTouchEventType type)
+{
+    if (!CPopupWindow::isPressed(sender, type)) {
+        return;
+    }
+    if (CPopupWindow::isNamed(sender, "button_cfm")) {
+        m_isConfirmed = true;
+    } else if (CPopupWindow::isNamed(sender, "button_cancle")) {
+        m_isConfirmed = false;
+    } else {
+        return;
+    }
+    CPopupWindow::accept();
+    setCloseMonsterCancelConfirm();
+}
+
+void CGameAuctionMyMonster::setCloseMonsterCancelConfirm()
+{
+    CPopupWindow::close(kCancelConfirmPopup, this, &CGameAuctionMyMonster::cbCloseMonsterCancelConfirm);
+}
+
+void CGameAuctionMyMonster::cbCloseMonsterCancelConfirm(CNode* /*node*/, void* /*data*/)
+{
+    if (m_isConfirmed) {
+        CPopupWindow::finish(kCancelConfirmPopup, true, nullptr);
+        setCloseMonsterCancel();
+        return;
+    }
+    CPopupWindow::finish(kCancelConfirmPopup, false, CPopupWindow::getWindow(kCancelPopup));
+}
+
+// ---------------------------------------------------------------------------
+// An ended listing and its take-back
+
+void CGameAuctionMyMonster::setWindowMonsterTimeOutGetMonster()
+{
+    const CAuctionEntry* entry = getTimeout();
+    if (!entry) {
+        return;
+    }
+    m_isCloseOnly = false;
+    CTouchGroup* window = CPopupWindow::open(kTimeOutPopup);
+    if (!window) {
+        return;
+    }
+    CWidgetSetter::setText(window, "fail_txt", getUiText(entry->time_cancel < 0 ? 57 : 83));
+    CWidgetSetter::setText(window, "cost_txt", getUiText(58));
+    CWidgetSetter::setText(window, "get_txt", getUiText(60));
+    CWidgetSetter::setText(window, "cost_num", CUtility::getCommaNumber(entry->auction_price));
+    entry->setPanel(window);
+    CPopupWindow::wireButton(window, "button_wclose", this,
+                             &CGameAuctionMyMonster::touchMonsterTimeOutGetMonster);
+    CPopupWindow::wireButton(window, "button_get", this,
+                             &CGameAuctionMyMonster::touchMonsterTimeOutGetMonster);
+}
+
+void CGameAuctionMyMonster::touchMonsterTimeOutGetMonster(CRef* sender, CTouchEventType type)
+{
+    if (!CPopupWindow::isPressed(sender, type)) {
+        return;
+    }
+    if (CPopupWindow::isNamed(sender, "button_wclose")) {
+        m_isCloseOnly = true;
+        CPopupWindow::accept();
+        setCloseMonsterTimeOutGetMonster();
+        return;
+    }
+    if (!CPopupWindow::isNamed(sender, "button_get")) {
+        return;
+    }
+    if (isHoldingFull()) {
+        CGameSound::playEFF(CPopupWindow::kErrorSound);
+        if (CGameMain* main = CGameMain::getInstance()) {
+            const std::string text =
+                CUtility::makeServerText(getUiText(86), static_cast<int64_t>(m_UniqueCount),
+                                         CAuctionFrame::getHoldingLimit(m_BuildingCount));
+            main->setErrorMessage(text.c_str(), CAuctionFrame::kCloseCode,
+                                  CPopupWindow::getWindow(kTimeOutPopup));
+        }
+        return;
+    }
+    m_isCloseOnly = false;
+    CPopupWindow::accept();
+    setCloseMonsterTimeOutGetMonster();
+}
+
+void CGameAuctionMyMonster::setCloseMonsterTimeOutGetMonster()
+{
+    CPopupWindow::close(kTimeOutPopup, this, &CGameAuctionMyMonster::cbCloseMonsterTimeOutGetMonster);
+}
+
+void CGameAuctionMyMonster::cbCloseMonsterTimeOutGetMonster(CNode* /*node*/, void* /*data*/)
+{
+    const CAuctionEntry* entry = getTimeout();
+    CNetworkManager* manager = network();
+    const bool send = !m_isCloseOnly && entry && manager;
+    CPopupWindow::finish(kTimeOutPopup, send, nullptr);
+    if (send) {
+        manager->RequestAuctionMyMonsterTimeOutGetMonster(entry->getRequestIdx());
+    }
+}
