@@ -221,7 +221,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                // Nanoseconds, whatever unit the table shows.
+                m_Times[run.benchmark_name()] =
+                    run.iterations > 0 ? run.real_accumulated_time / static_cast<double>(run.iterations) * 1e9 : 0;
             }
         }
     }
@@ -242,6 +244,29 @@ public:
                 std::string label = name;
                 label.erase(at, 7);
                 std::printf("  %-18s %8.1fx\n", label.c_str(), time / found->second);
+            }
+        }
+        // The frames (RenderBench, ScrollBench): beside the 30 fps frame, the
+        // 2 ms goal of the rendered main scene, and 300 rows beside 30.
+        const double budget = 1e9 / 30;
+        bool first = true;
+        for (const auto& [name, time] : m_Times) {
+            if (name.rfind("render/", 0) != 0) {
+                continue;
+            }
+            if (first) {
+                std::printf("\nframes (real time):\n");
+                first = false;
+            }
+            std::printf("  %-40s %8.3f ms  %6.2f %% of a 30 fps frame  %5.2fx the 2 ms goal\n", name.c_str(),
+                        time / 1e6, 100 * time / budget, time / 2e6);
+        }
+        for (const char* list : {"scroll/walk", "scroll/render"}) {
+            auto few = m_Times.find(std::string(list) + "/30");
+            auto many = m_Times.find(std::string(list) + "/300");
+            if (few != m_Times.end() && many != m_Times.end() && few->second > 0) {
+                std::printf("  %-40s %8.3f ms  300 rows / 30 rows %5.2fx (goal 1.5x)\n", list, many->second / 1e6,
+                            many->second / few->second);
             }
         }
         std::fflush(stdout);

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -37,6 +38,10 @@ constexpr double kPlaceholderText[3] = {235 / 255.0, 235 / 255.0, 240 / 255.0};
 constexpr float kCaptionMaxSize = 14;
 constexpr float kCaptionMinSize = 6;
 constexpr float kCaptionInset = 2;
+// Drawn placeholder boxes kept for copying: at most this side in pixels, and
+// this many bytes in all (then they are drawn again as needed).
+constexpr double kPlaceholderCopyMaxSide = 2048;
+constexpr size_t kPlaceholderCopyBytesKept = 32u << 20;
 constexpr size_t kMaxCaptions = 512;
 
 cairo_matrix_t toCairo(const CAffineTransform& t)
@@ -382,9 +387,10 @@ void CRenderer::drawTree(CNode* node, const cairo_matrix_t& parentToImage, const
     if (list && (list->getContainer() != node || !list->isCulling())) {
         list = nullptr;
     }
+    const CAffineTransform toView = list ? node->getNodeToParentTransform() : CAffineTransform();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        if (!list || list->isRowInView(children[i])) {
+        if (!list || list->isRowInView(children[i], toView)) {
             drawTree(children[i], matrix, mine);
         }
     }
@@ -393,7 +399,7 @@ void CRenderer::drawTree(CNode* node, const cairo_matrix_t& parentToImage, const
         drawSelf(node, kind, opacity, color);
     }
     for (; i < children.size(); ++i) {
-        if (!list || list->isRowInView(children[i])) {
+        if (!list || list->isRowInView(children[i], toView)) {
             drawTree(children[i], matrix, mine);
         }
     }
@@ -735,21 +741,97 @@ void CRenderer::drawPlaceholder(const CTexture* texture, const CSize& size, uint
     if (!hasArea(size)) {
         return;
     }
+    // A box drawn whole (full opacity, no tint) on whole pixels, unturned,
+    // is drawn once per picture and pixel size and copied from then on: the
+    // copy composited over the frame gives what drawing its parts over it
+    // gives. Other boxes are drawn each time.
+    cairo_matrix_t m;
+    cairo_get_matrix(m_Cairo, &m);
+    const bool plain = opacity == 255 && color.r == 255 && color.g == 255 && color.b == 255;
+    if (plain && m.xy == 0 && m.yx == 0 && m.xx != 0 && m.yy != 0) {
+        const double x0 = std::min(m.x0, m.x0 + m.xx * size.width);
+        const double y0 = std::min(m.y0, m.y0 + m.yy * size.height);
+        const double w = std::fabs(m.xx * size.width);
+        const double h = std::fabs(m.yy * size.height);
+        auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-4; };
+        if (whole(x0) && whole(y0) && whole(w) && whole(h) && w <= kPlaceholderCopyMaxSide &&
+            h <= kPlaceholderCopyMaxSide) {
+            if (cairo_surface_t* copy = placeholderCopy(texture, size, m, x0, y0,
+                                                        static_cast<int>(std::lround(w)),
+                                                        static_cast<int>(std::lround(h)))) {
+                cairo_save(m_Cairo);
+                cairo_identity_matrix(m_Cairo);
+                cairo_set_source_surface(m_Cairo, copy, std::round(x0), std::round(y0));
+                cairo_pattern_set_filter(cairo_get_source(m_Cairo), CAIRO_FILTER_NEAREST);
+                cairo_paint(m_Cairo);
+                cairo_restore(m_Cairo);
+                return;
+            }
+        }
+    }
+    drawPlaceholderBox(m_Cairo, texture, size, opacity, color);
+}
+
+cairo_surface_t* CRenderer::placeholderCopy(const CTexture* texture, const CSize& size, const cairo_matrix_t& m,
+                                            double x0, double y0, int width, int height)
+{
+    char scale[64];
+    std::snprintf(scale, sizeof scale, "\n%dx%d@%.6gx%.6g", width, height, m.xx, m.yy);
+    const std::string key = texture->getPath() + scale;
+    auto found = m_PlaceholderCopies.find(key);
+    if (found != m_PlaceholderCopies.end()) {
+        return found->second;
+    }
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (m_PlaceholderCopyBytes + bytes > kPlaceholderCopyBytesKept) {
+        clearPlaceholderCopies();
+    }
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(copy);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(copy);
+    // The frame's matrix, moved so that the box starts at the copy's origin.
+    cairo_matrix_t local = m;
+    local.x0 -= std::round(x0);
+    local.y0 -= std::round(y0);
+    cairo_set_matrix(cr, &local);
+    drawPlaceholderBox(cr, texture, size, 255, CColor3B(255, 255, 255));
+    cairo_destroy(cr);
+    cairo_surface_flush(copy);
+    m_PlaceholderCopies.emplace(key, copy);
+    m_PlaceholderCopyBytes += bytes;
+    return copy;
+}
+
+void CRenderer::clearPlaceholderCopies()
+{
+    for (auto& item : m_PlaceholderCopies) {
+        cairo_surface_destroy(item.second);
+    }
+    m_PlaceholderCopies.clear();
+    m_PlaceholderCopyBytes = 0;
+}
+
+void CRenderer::drawPlaceholderBox(cairo_t* cr, const CTexture* texture, const CSize& size, uint8_t opacity,
+                                   const CColor3B& color)
+{
     const double alpha = opacity / 255.0;
     const double tint[3] = {color.r / 255.0, color.g / 255.0, color.b / 255.0};
-    cairo_save(m_Cairo);
-    cairo_rectangle(m_Cairo, 0, 0, size.width, size.height);
-    cairo_set_source_rgba(m_Cairo, kPlaceholderFill[0] * tint[0], kPlaceholderFill[1] * tint[1],
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, size.width, size.height);
+    cairo_set_source_rgba(cr, kPlaceholderFill[0] * tint[0], kPlaceholderFill[1] * tint[1],
                           kPlaceholderFill[2] * tint[2], kPlaceholderFillAlpha * alpha);
-    cairo_fill_preserve(m_Cairo);
-    cairo_clip_preserve(m_Cairo);
+    cairo_fill_preserve(cr);
+    cairo_clip_preserve(cr);
     // The frame: one image pixel wide whatever the node's scale.
-    cairo_identity_matrix(m_Cairo);
-    cairo_set_line_width(m_Cairo, 2);
-    cairo_set_source_rgba(m_Cairo, kPlaceholderLine[0] * tint[0], kPlaceholderLine[1] * tint[1],
+    cairo_identity_matrix(cr);
+    cairo_set_line_width(cr, 2);
+    cairo_set_source_rgba(cr, kPlaceholderLine[0] * tint[0], kPlaceholderLine[1] * tint[1],
                           kPlaceholderLine[2] * tint[2], alpha);
-    cairo_stroke(m_Cairo);
-    cairo_restore(m_Cairo);
+    cairo_stroke(cr);
+    cairo_restore(cr);
 
     const CSize inner(size.width - 2 * kCaptionInset, size.height - 2 * kCaptionInset);
     if (!hasArea(inner)) {
@@ -762,7 +844,7 @@ void CRenderer::drawPlaceholder(const CTexture* texture, const CSize& size, uint
     // The caption's size is kept in image pixels: a one-pixel picture
     // stretched over the screen (a dim) gets a caption, not giant letters.
     cairo_matrix_t toImage;
-    cairo_get_matrix(m_Cairo, &toImage);
+    cairo_get_matrix(cr, &toImage);
     const double pixelsPerPoint = std::sqrt(std::fabs(toImage.xx * toImage.yy - toImage.xy * toImage.yx));
     const float perPoint = pixelsPerPoint > 1e-6 ? static_cast<float>(pixelsPerPoint) : 1.0f;
     const float maxSize = kCaptionMaxSize / perPoint;
@@ -778,12 +860,12 @@ void CRenderer::drawPlaceholder(const CTexture* texture, const CSize& size, uint
                                                                           CTextVAlignment::CENTER))
                     .first;
     }
-    cairo_save(m_Cairo);
-    cairo_translate(m_Cairo, kCaptionInset, kCaptionInset);
-    CTextPainter::getInstance()->drawLayout(m_Cairo, found->second, "unknown", fontSize, inner,
+    cairo_save(cr);
+    cairo_translate(cr, kCaptionInset, kCaptionInset);
+    CTextPainter::getInstance()->drawLayout(cr, found->second, "unknown", fontSize, inner,
                                             kPlaceholderText[0] * tint[0], kPlaceholderText[1] * tint[1],
                                             kPlaceholderText[2] * tint[2], alpha);
-    cairo_restore(m_Cairo);
+    cairo_restore(cr);
 }
 
 void CRenderer::drawText(const CTextLayout& layout, const std::string& fontName, float fontSize,
@@ -863,4 +945,5 @@ void CRenderer::reset()
     m_ClearColor = CColor3B(0, 0, 0);
     m_Textures.clear();
     m_Captions.clear();
+    clearPlaceholderCopies();
 }

@@ -148,6 +148,15 @@ private:
     void paintSurface(cairo_surface_t* surface, const CRect& rect, const CSize& size, bool flipX, bool flipY,
                       uint8_t opacity, const CBlendFunc& blend);
     void drawPlaceholder(const CTexture* texture, const CSize& size, uint8_t opacity, const CColor3B& color);
+    // The box itself, drawn on `cr` over (0, 0, size) of its current space.
+    void drawPlaceholderBox(cairo_t* cr, const CTexture* texture, const CSize& size, uint8_t opacity,
+                            const CColor3B& color);
+    // The box of `texture` drawn once on a surface of width x height pixels
+    // for the frame matrix `m` (box origin at x0, y0 in the frame); null when
+    // it cannot be made.
+    cairo_surface_t* placeholderCopy(const CTexture* texture, const CSize& size, const cairo_matrix_t& m, double x0,
+                                     double y0, int width, int height);
+    void clearPlaceholderCopies();
     // Each piece of a stretchable picture where it goes.
     void drawScale9(const CScale9Sprite* sprite, uint8_t opacity, const CColor3B& color);
     // Each live particle: its picture over a square of its size, turned by
@@ -168,4 +177,7 @@ private:
     std::unordered_map<std::type_index, CKindInfo> m_Kinds;
     // Placeholder captions laid out, by name and box.
     std::unordered_map<std::string, CTextLayout> m_Captions;
+    // Drawn placeholder boxes, by picture name, pixel size and scale.
+    std::unordered_map<std::string, cairo_surface_t*> m_PlaceholderCopies;
+    size_t m_PlaceholderCopyBytes = 0;
 };

@@ -69,6 +69,16 @@ CPoint CAffineTransform::apply(const CPoint& p) const
 
 CRect CAffineTransform::apply(const CRect& r) const
 {
+    if (b == 0 && c == 0) {
+        // No turn: the corners' extremes are the edges' images.
+        const float x0 = a * r.getMinX() + tx;
+        const float x1 = a * r.getMaxX() + tx;
+        const float y0 = d * r.getMinY() + ty;
+        const float y1 = d * r.getMaxY() + ty;
+        const float minX = std::min(x0, x1);
+        const float minY = std::min(y0, y1);
+        return CRect(minX, minY, std::max(x0, x1) - minX, std::max(y0, y1) - minY);
+    }
     const CPoint corners[4] = {
         apply(CPoint(r.getMinX(), r.getMinY())),
         apply(CPoint(r.getMaxX(), r.getMinY())),

@@ -97,6 +97,16 @@ CAffineTransform CNode::getNodeToParentTransform() const
     if (m_isIgnoreAnchorPointForPosition) {
         origin = origin + anchor;
     }
+    if (m_Rotation == 0) {
+        // Most nodes only scale and move: the product below without its
+        // multiplications by zero, the same numbers.
+        CAffineTransform t;
+        t.a = m_ScaleX;
+        t.d = m_ScaleY;
+        t.tx = m_ScaleX * -anchor.x + origin.x;
+        t.ty = m_ScaleY * -anchor.y + origin.y;
+        return t;
+    }
     // Scale and turn around the anchor, then place the anchor at the position.
     CAffineTransform t = CAffineTransform::translation(-anchor.x, -anchor.y);
     t = t.concat(CAffineTransform::scaling(m_ScaleX, m_ScaleY));

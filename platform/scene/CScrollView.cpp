@@ -301,6 +301,14 @@ bool CScrollView::isRowInView(const CNode* row) const
     if (!row || !m_Container) {
         return true;
     }
+    return isRowInView(row, m_Container->getNodeToParentTransform());
+}
+
+bool CScrollView::isRowInView(const CNode* row, const CAffineTransform& containerToView) const
+{
+    if (!row || !m_Container) {
+        return true;
+    }
     CRect box = row->getBoundingBox();
     if (box.size.width <= 0 && box.size.height <= 0) {
         // A holder without a size of its own (a touch group around a
@@ -328,7 +336,7 @@ bool CScrollView::isRowInView(const CNode* row) const
             }
         }
     }
-    const CRect inView = m_Container->getNodeToParentTransform().apply(box);
+    const CRect inView = containerToView.apply(box);
     return inView.intersectsRect(CRect(0, 0, m_ViewSize.width, m_ViewSize.height));
 }
 
@@ -346,10 +354,11 @@ void CScrollView::visit()
         child->retain();
         if (child == m_Container) {
             if (child->isVisible()) {
+                const CAffineTransform toView = child->getNodeToParentTransform();
                 const std::vector<CNode*>& rows = child->getChildren();
                 size_t r = 0;
                 for (; r < rows.size() && rows[r]->getLocalZOrder() < 0; ++r) {
-                    if (isRowInView(rows[r])) {
+                    if (isRowInView(rows[r], toView)) {
                         rows[r]->retain();
                         rows[r]->visit();
                         rows[r]->release();
@@ -357,7 +366,7 @@ void CScrollView::visit()
                 }
                 child->draw();
                 for (; r < rows.size(); ++r) {
-                    if (isRowInView(rows[r])) {
+                    if (isRowInView(rows[r], toView)) {
                         rows[r]->retain();
                         rows[r]->visit();
                         rows[r]->release();

@@ -60,6 +60,9 @@ public:
     static constexpr size_t kCullFromRows = 8;
     bool isCulling() const;
     bool isRowInView(const CNode* row) const;
+    // The same with the container's transform (getNodeToParentTransform)
+    // computed once for all the rows of a walk.
+    bool isRowInView(const CNode* row, const CAffineTransform& containerToView) const;
     void visit() override;
     // The view in world space: the renderer's scissor rectangle.
     CRect getViewRect() const;

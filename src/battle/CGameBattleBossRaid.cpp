@@ -79,6 +79,8 @@ void CGameBattleBossRaid::onExit()
     m_BossGrades.clear();
     m_SummonerNames.clear();
     m_isRowSet.clear();
+    m_isRowBuilt.clear();
+    m_TimeLabels.clear();
 }
 
 void CGameBattleBossRaid::setDisplayFrame()
@@ -156,6 +158,12 @@ void CGameBattleBossRaid::setBoss(float y, int id, int idx, int midx, const char
     }
     group->setPosition(0, y - 150);
     m_ListContainer->addChild(group, 10, kRowTagBase + id);
+    if (m_isRowBuilt.size() <= row) {
+        m_isRowBuilt.resize(row + 1, false);
+        m_TimeLabels.resize(row + 1);
+    }
+    m_isRowBuilt[row] = true;
+    m_TimeLabels[row] = CRefHolder<CTextLabel>(group->getWidgetByName<CTextLabel>("time_num"));
 
     Widgets::setText(group, "time_txt", getText(32));
     Widgets::setText(group, "summoner", getText(33));
@@ -226,16 +234,18 @@ CTouchGroup* CGameBattleBossRaid::getRow(int id) const
 
 void CGameBattleBossRaid::callbackTimer(float /*dt*/)
 {
-    for (int i = 0; i < m_BossCount && static_cast<size_t>(i) < m_BossTimes.size(); ++i) {
-        CTouchGroup* row = getRow(i);
-        if (!row) {
+    const size_t rows = std::min({static_cast<size_t>(std::max(m_BossCount, 0)), m_BossTimes.size(), m_isRowBuilt.size()});
+    for (size_t i = 0; i < rows; ++i) {
+        if (!m_isRowBuilt[i]) {
             continue;
         }
-        int32_t& time = m_BossTimes[static_cast<size_t>(i)];
+        int32_t& time = m_BossTimes[i];
         if (time < INT32_MAX) {
             time += 1;
         }
-        Widgets::setText(row, "time_num", getCountdownText(time));
+        if (CTextLabel* label = m_TimeLabels[i].get()) {
+            label->setText(getCountdownText(time));
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 
 #include "battle/CGameBossBattleRank.h"
 #include "main/CGameListScreen.h"
+#include "platform/base/CRef.h"
+#include "platform/ui/CTextLabel.h"
 #include "platform/ui/CWidget.h"
 
 #include <cstdint>
@@ -64,6 +66,10 @@ public:
     std::vector<std::string> m_SummonerNames;
     // Which row ids a reply filled (a row id given twice keeps the first).
     std::vector<bool> m_isRowSet;
+    // The rows built and their countdown labels, by row id, kept so that the
+    // countdown's tick does not look for them again.
+    std::vector<bool> m_isRowBuilt;
+    std::vector<CRefHolder<CTextLabel>> m_TimeLabels;
     int32_t m_SelectedRow = 0;
 
 private:

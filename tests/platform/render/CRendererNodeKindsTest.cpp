@@ -6,6 +6,7 @@
 #include "platform/input/CScale9Sprite.h"
 #include "platform/particles/CParticleSystem.h"
 #include "platform/scene/CLayerColor.h"
+#include "platform/scene/CSprite.h"
 
 namespace {
 
@@ -257,3 +258,50 @@ TEST_F(CRendererNodeKindsTest, AnEditBoxShowsItsBackgroundAndItsTextInsideItsBox
 }
 
 } // namespace
+
+namespace {
+
+std::vector<CColor4B> wholeFrame()
+{
+    std::vector<CColor4B> pixels;
+    for (int y = 0; y < kImageHeight; ++y) {
+        for (int x = 0; x < kImageWidth; ++x) {
+            pixels.push_back(CRenderer::getInstance()->getPixel(x, y));
+        }
+    }
+    return pixels;
+}
+
+} // namespace
+
+// A missing picture's box is drawn once and copied in later frames; the copy
+// gives the pixels drawing the box gives (here drawn each time, being turned
+// by a full turn).
+TEST_F(CRendererNodeKindsTest, APlaceholderBoxCopiedLooksAsOneDrawn)
+{
+    CSprite* box = CSprite::create(tempDir() + "/absent_banner.png");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->getTexture()->isPlaceholder());
+    box->setAnchorPoint(CPoint(0, 0));
+    box->setPosition(20, 100);
+    box->setScale(2);
+    m_Scene->addChild(box);
+    ASSERT_TRUE(render());
+    const std::vector<CColor4B> first = wholeFrame();
+    ASSERT_TRUE(render());
+    const std::vector<CColor4B> copied = wholeFrame();
+    box->setRotation(360);
+    ASSERT_TRUE(render());
+    const std::vector<CColor4B> drawn = wholeFrame();
+    ASSERT_GT(inkEverywhere().count, 0);
+    int different = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_TRUE(first[i].r == copied[i].r && first[i].g == copied[i].g && first[i].b == copied[i].b);
+        const CColor4B& a = copied[i];
+        const CColor4B& b = drawn[i];
+        if (std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2) {
+            ++different;
+        }
+    }
+    EXPECT_EQ(different, 0);
+}
