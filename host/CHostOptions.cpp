@@ -50,7 +50,8 @@ const char* CHostOptions::getUsage()
            "Starts the game module as the activity would and runs its frame loop.\n"
            "\n"
            "Deployment settings (environment, or KEY=VALUE lines of a --settings file):\n"
-           "  VELLUMCREST_GATE_HOST   the gate server's host (its port is 8191)\n"
+           "  VELLUMCREST_GATE_HOST   the gate server's host\n"
+           "  VELLUMCREST_GATE_PORT   the gate server's port (default 8191)\n"
            "  VELLUMCREST_CODEC_KEY   the 32-byte codec key as 64 hex digits (required)\n"
            "  VELLUMCREST_WEB_HOST    the host of the help pages\n"
            "\n"
@@ -73,6 +74,8 @@ bool CHostOptions::setSetting(const std::string& key, const std::string& value)
 {
     if (key == "VELLUMCREST_GATE_HOST") {
         m_GateHost = value;
+    } else if (key == "VELLUMCREST_GATE_PORT") {
+        m_GatePort = value;
     } else if (key == "VELLUMCREST_CODEC_KEY") {
         m_CodecKeyHex = value;
     } else if (key == "VELLUMCREST_WEB_HOST") {
@@ -109,7 +112,8 @@ bool CHostOptions::readSettingsFile(const std::string& path)
 
 bool CHostOptions::parse(int argc, char** argv)
 {
-    for (const char* key : {"VELLUMCREST_GATE_HOST", "VELLUMCREST_CODEC_KEY", "VELLUMCREST_WEB_HOST"}) {
+    for (const char* key : {"VELLUMCREST_GATE_HOST", "VELLUMCREST_GATE_PORT", "VELLUMCREST_CODEC_KEY",
+                            "VELLUMCREST_WEB_HOST"}) {
         if (const char* value = std::getenv(key)) {
             setSetting(key, value);
         }

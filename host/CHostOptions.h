@@ -16,6 +16,7 @@ public:
     static const char* getUsage();
 
     std::string m_GateHost;
+    std::string m_GatePort; // as given; empty: the game's 8191
     std::string m_CodecKeyHex;
     std::string m_WebHost;
     std::string m_DocumentsPath;

@@ -85,6 +85,11 @@ int main(int argc, char** argv)
         return 2;
     }
     settings->m_GateHost = options.m_GateHost;
+    if (!options.m_GatePort.empty() && !settings->setGatePortText(options.m_GatePort)) {
+        std::fprintf(stderr, "vellumcrest: VELLUMCREST_GATE_PORT is not a port (1..65535): %s\n",
+                     options.m_GatePort.c_str());
+        return 2;
+    }
     settings->m_WebHost = options.m_WebHost;
     if (settings->m_GateHost.empty()) {
         std::fprintf(stderr, "vellumcrest: warning: VELLUMCREST_GATE_HOST is not set; the login cannot reach a gate\n");

@@ -40,9 +40,29 @@ bool CSettings::setCodecKeyHex(const std::string& hex)
     return true;
 }
 
+bool CSettings::setGatePortText(const std::string& text)
+{
+    if (text.empty() || text.size() > 5) {
+        return false;
+    }
+    int port = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        port = port * 10 + (c - '0');
+    }
+    if (port < 1 || port > 65535) {
+        return false;
+    }
+    m_GatePort = port;
+    return true;
+}
+
 void CSettings::clear()
 {
     m_GateHost.clear();
+    m_GatePort = kDefaultGatePort;
     std::memset(m_CodecKey, 0, sizeof m_CodecKey);
     m_hasCodecKey = false;
     m_WebHost.clear();

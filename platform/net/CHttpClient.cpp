@@ -4,7 +4,6 @@
 #include "platform/net/CHttpRequest.h"
 #include "platform/net/CHttpResponse.h"
 
-#include <curl/curl.h>
 
 CHttpClient* CHttpClient::s_Instance = nullptr;
 
@@ -12,18 +11,10 @@ namespace {
 
 uint64_t g_nextSerial = 0;
 
-size_t writeBody(char* data, size_t size, size_t count, void* user)
-{
-    auto* body = static_cast<std::vector<char>*>(user);
-    const size_t length = size * count;
-    body->insert(body->end(), data, data + length);
-    return length;
-}
-
 long toMilliseconds(int seconds)
 {
     if (seconds <= 0) {
-        return 0; // libcurl's own default
+        return 0; // the transport's own default
     }
     return static_cast<long>(seconds) * 1000L;
 }
@@ -45,15 +36,7 @@ void CHttpClient::destroyInstance()
     delete client;
 }
 
-CHttpClient::CHttpClient() : m_Serial(++g_nextSerial)
-{
-    static bool curlReady = false;
-    if (!curlReady) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        curlReady = true;
-    }
-    m_Multi = curl_multi_init();
-}
+CHttpClient::CHttpClient() : m_Serial(++g_nextSerial), m_Transport(std::make_shared<CCurlTransport>()) {}
 
 CHttpClient::~CHttpClient()
 {
@@ -63,15 +46,16 @@ CHttpClient::~CHttpClient()
         m_Jobs.clear();
     }
     m_Condition.notify_all();
-    if (m_Multi) {
-        curl_multi_wakeup(static_cast<CURLM*>(m_Multi));
+    std::shared_ptr<CHttpTransport> transport;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        transport = m_Transport;
+    }
+    if (transport) {
+        transport->wake();
     }
     if (m_Worker.joinable()) {
         m_Worker.join();
-    }
-    if (m_Multi) {
-        curl_multi_cleanup(static_cast<CURLM*>(m_Multi));
-        m_Multi = nullptr;
     }
     // Releasing the requests may free their targets, whose destructors may
     // reach for the client: the map is emptied before it goes.
@@ -90,6 +74,15 @@ void CHttpClient::setTimeoutForRead(int seconds)
     m_TimeoutForRead = seconds;
 }
 
+void CHttpClient::setTransport(std::shared_ptr<CHttpTransport> transport)
+{
+    if (!transport) {
+        transport = std::make_shared<CCurlTransport>();
+    }
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Transport = std::move(transport);
+}
+
 void CHttpClient::send(CHttpRequest* request)
 {
     if (!request) {
@@ -97,16 +90,19 @@ void CHttpClient::send(CHttpRequest* request)
     }
     CJob job;
     job.id = ++m_NextId;
-    job.isPost = request->getRequestType() == CHttpRequest::EType::POST;
-    job.url = request->getUrl();
-    if (job.isPost) {
-        job.body = request->getRequestData();
+    CHttpTransfer& transfer = job.transfer;
+    transfer.isPost = request->getRequestType() == CHttpRequest::EType::POST;
+    transfer.url = request->getUrl();
+    if (transfer.isPost) {
+        transfer.body = request->getRequestData();
     }
-    job.connectTimeoutMs = toMilliseconds(m_TimeoutForConnect);
-    job.readTimeoutMs = toMilliseconds(m_TimeoutForRead);
+    transfer.connectTimeoutMs = toMilliseconds(m_TimeoutForConnect);
+    transfer.readTimeoutMs = toMilliseconds(m_TimeoutForRead);
+    transfer.maxBodyBytes = kMaxBodyBytes;
+    transfer.stopping = &m_isStopping;
 
     m_Pending.emplace(job.id, CRefHolder<CHttpRequest>(request));
-    journal(std::string("request ") + (job.isPost ? "POST " : "GET ") + job.url);
+    journal(std::string("request ") + (transfer.isPost ? "POST " : "GET ") + transfer.url);
 
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -127,6 +123,7 @@ void CHttpClient::runWorker()
 {
     for (;;) {
         CJob job;
+        std::shared_ptr<CHttpTransport> transport;
         {
             std::unique_lock<std::mutex> lock(m_Mutex);
             m_Condition.wait(lock, [this] { return m_isStopping.load() || !m_Jobs.empty(); });
@@ -135,8 +132,9 @@ void CHttpClient::runWorker()
             }
             job = std::move(m_Jobs.front());
             m_Jobs.pop_front();
+            transport = m_Transport;
         }
-        std::shared_ptr<CResult> result = perform(job);
+        std::shared_ptr<CResult> result = perform(*transport, job.transfer);
         if (!result) {
             return;
         }
@@ -153,87 +151,30 @@ void CHttpClient::runWorker()
     }
 }
 
-std::shared_ptr<CHttpClient::CResult> CHttpClient::perform(const CJob& job)
+std::shared_ptr<CHttpClient::CResult> CHttpClient::perform(CHttpTransport& transport, const CHttpTransfer& transfer)
 {
     auto result = std::make_shared<CResult>();
-    CURLM* multi = static_cast<CURLM*>(m_Multi);
-    CURL* easy = curl_easy_init();
-    if (!multi || !easy) {
-        if (easy) {
-            curl_easy_cleanup(easy);
+    if (!transport.perform(transfer, result.get())) {
+        if (transfer.isStopping()) {
+            return nullptr;
         }
-        result->error = "cannot set up the transfer";
-        return result;
-    }
-
-    char errorText[CURL_ERROR_SIZE] = {};
-    curl_slist* headers = nullptr;
-    curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, job.readTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &result->data);
-    // A proxy from the environment must not capture loopback traffic.
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    if (job.isPost) {
-        // The body goes with the request, without a 100-continue round trip.
-        headers = curl_slist_append(headers, "Expect:");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, job.body.empty() ? "" : job.body.data());
-    } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    }
-
-    bool aborted = false;
-    CURLcode outcome = CURLE_FAILED_INIT;
-    if (curl_multi_add_handle(multi, easy) == CURLM_OK) {
-        int running = 1;
-        while (running) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
-                break;
-            }
-            if (m_isStopping) {
-                aborted = true;
-                break;
-            }
-            if (running && curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
-                break;
-            }
-            if (m_isStopping) {
-                aborted = true;
-                break;
-            }
-        }
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
-                outcome = message->data.result;
-            }
-        }
-        curl_multi_remove_handle(multi, easy);
-    }
-
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(headers);
-
-    if (aborted) {
-        return nullptr;
-    }
-    if (outcome == CURLE_OK) {
-        result->isSucceed = true;
-        result->responseCode = static_cast<int>(status);
-    } else {
+        // Abandoned for no reason of ours: a failed transfer, so that the
+        // requests after it still go.
         result->isSucceed = false;
+        result->error = "transfer abandoned";
+    }
+    // Whatever the transport, no answer over the cap reaches a handler.
+    if (result->isSucceed && result->data.size() > transfer.maxBodyBytes) {
+        result->isSucceed = false;
+        result->error = "reply body over " + std::to_string(transfer.maxBodyBytes) + " bytes";
+    }
+    if (!result->isSucceed) {
         result->responseCode = -1;
         result->data.clear();
-        result->error = errorText[0] ? errorText : curl_easy_strerror(outcome);
+        result->data.shrink_to_fit();
+        if (result->error.empty()) {
+            result->error = "transfer failed";
+        }
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/CRef.h"
+#include "platform/net/CHttpTransport.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -21,16 +22,22 @@ class CHttpResponse;
 //
 // `send` is called on the main thread and keeps the request (and so its
 // call-back's target) until the answer has been handed over. One worker
-// thread performs the transfers through libcurl, one after another in the
-// order they were sent, following no redirects. A finished transfer is posted
+// thread performs the transfers through the transport (libcurl unless
+// another is set), one after another in the order they were sent, following
+// no redirects. A finished transfer is posted
 // to the main-thread queue, which the director runs once per frame: the
 // request's call-back therefore runs on the main thread, at the next frame.
 //
 // The worker sees only plain copies (address, body, time-outs); reference
 // counts are touched on the main thread alone.
+//
+// A reply body is capped at kMaxBodyBytes: the game's replies are kilobytes,
+// and a larger answer (a broken or hostile server) is refused as a failed
+// transfer, cut off as it passes the cap rather than buffered first.
 class CHttpClient {
   public:
     using JournalListener = std::function<void(const std::string& line)>;
+    static constexpr size_t kMaxBodyBytes = 8u * 1024u * 1024u;
 
     static CHttpClient* getInstance();
     // At exit: stops the worker (a transfer under way is abandoned), joins it
@@ -54,24 +61,19 @@ class CHttpClient {
     // with the failure in brackets when no answer arrived).
     void setJournal(JournalListener listener) { m_Journal = std::move(listener); }
 
+    // Main thread. The transport of the transfers taken up from now on (the
+    // one under way finishes on the old one); null puts back libcurl.
+    void setTransport(std::shared_ptr<CHttpTransport> transport);
+
     // Requests sent whose call-back has not run yet.
     size_t getPendingCount() const { return m_Pending.size(); }
 
   private:
     struct CJob {
         uint64_t id = 0;
-        bool isPost = false;
-        std::string url;
-        std::vector<char> body;
-        long connectTimeoutMs = 0;
-        long readTimeoutMs = 0;
+        CHttpTransfer transfer;
     };
-    struct CResult {
-        bool isSucceed = false;
-        int responseCode = -1;
-        std::vector<char> data;
-        std::string error;
-    };
+    using CResult = CHttpOutcome;
 
     CHttpClient();
     ~CHttpClient();
@@ -81,7 +83,7 @@ class CHttpClient {
     void startWorker();
     void runWorker();
     // Worker thread: null when the client is stopping.
-    std::shared_ptr<CResult> perform(const CJob& job);
+    std::shared_ptr<CResult> perform(CHttpTransport& transport, const CHttpTransfer& transfer);
     void deliver(uint64_t id, const std::shared_ptr<CResult>& result);
     void journal(const std::string& line);
 
@@ -100,6 +102,6 @@ class CHttpClient {
     std::condition_variable m_Condition;
     std::deque<CJob> m_Jobs;
     std::atomic<bool> m_isStopping{false};
-    void* m_Multi = nullptr;
+    std::shared_ptr<CHttpTransport> m_Transport;
     std::thread m_Worker;
 };

@@ -163,6 +163,18 @@ void placeFieldSide(CGameBattleAnimation* show, const tinyxml2::XMLElement* root
     }
 }
 
+// The rows of a player list: its `user_count`, but never more than the
+// `user` elements the reply holds (a wild count sizes nothing).
+int userRowCount(const tinyxml2::XMLElement* root)
+{
+    int users = 0;
+    for (const tinyxml2::XMLElement* user = root ? root->FirstChildElement("user") : nullptr; user;
+         user = user->NextSiblingElement("user")) {
+        ++users;
+    }
+    return std::max(0, std::min(intText(root, "user_count"), users));
+}
+
 // The player lists (the opponents', the clan revenge list): their opening,
 // and their filling with one row per `user`.
 template <typename Screen> CScreenOpening userListOpening()
@@ -172,14 +184,13 @@ template <typename Screen> CScreenOpening userListOpening()
     opening.m_Tab = kBattleTab;
     opening.m_BaseHeight = Screen::kBaseHeight + Screen::kContainerExtra;
     opening.m_RowHeight = Screen::kRowHeight;
-    opening.m_RowCount = [](const tinyxml2::XMLElement* root) { return intText(root, "user_count"); };
+    opening.m_RowCount = [](const tinyxml2::XMLElement* root) { return userRowCount(root); };
     return opening;
 }
 
 template <typename Screen> bool fillUserList(Screen* screen, const tinyxml2::XMLElement* root)
 {
-    // Rows are counted by the reply; a wild count is not trusted.
-    const int n = std::max(0, std::min(intText(root, "user_count"), 100000));
+    const int n = userRowCount(root);
     const float listHeight = Screen::kRowHeight * static_cast<float>(n) + Screen::kBaseHeight;
     screen->m_BuildingMonsterCount = intText(root, "building_monster_count");
     screen->m_BuildingGuildCount = intText(root, "building_guild_count");

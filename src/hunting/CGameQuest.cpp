@@ -13,6 +13,7 @@
 #include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
+#include "net/CReplyReader.h"
 #include "net/CUserInfo.h"
 #include "platform/base/CClock.h"
 #include "platform/scene/CDirector.h"

@@ -63,6 +63,7 @@ bool CNetworkManager::init()
         return false;
     }
     m_Stats = -1;
+    m_GatePort = CSettings::getInstance()->m_GatePort;
     memset(m_Domain, 0, sizeof(m_Domain));
     memset(m_Message, 0, sizeof(m_Message));
     memset(m_UpdateUrl, 0, sizeof(m_UpdateUrl));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/CReply.h"
+#include "platform/base/CSettings.h"
 #include "platform/net/CHttpClient.h"
 #include "platform/net/CHttpRequest.h"
 #include "platform/net/CHttpResponse.h"
@@ -33,7 +34,6 @@ public:
     // Error-box code of every transport or decoding failure (its OK logs in
     // again).
     static constexpr int kErrorCodeNetwork = 0x8000;
-    static constexpr int kGatePort = 8191;
     static constexpr int kTimeoutSeconds = 30;
 
     // The last monster combination result, replayed by the tutorial.
@@ -627,9 +627,9 @@ public:
     // request came from: its reply and the join's read that list, whatever
     // the server says.
     int32_t m_GuildSearchFrom = 0;
-    // The gate server's port. Fixed for the game; tests that run their own
-    // gate on an ephemeral port set it (the one seam for that).
-    int32_t m_GatePort = kGatePort;
+    // The gate server's port: the deployment setting (the game's 8191 unless
+    // set), taken when the manager is made.
+    int32_t m_GatePort = CSettings::kDefaultGatePort;
 
     // The game language index (options word 0), sent as `lang`.
     static int currentLanguage();

@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -126,4 +127,23 @@ size_t CReplyReader::copyText(char* field, size_t size, const char* source)
     }
     field[length] = '\0';
     return length;
+}
+
+int64_t CReplyReader::saturate(__int128 value)
+{
+    if (value > static_cast<__int128>(INT64_MAX)) {
+        return INT64_MAX;
+    }
+    if (value < static_cast<__int128>(INT64_MIN)) {
+        return INT64_MIN;
+    }
+    return static_cast<int64_t>(value);
+}
+
+int64_t CReplyReader::mulDiv(int64_t value, int64_t times, int64_t by)
+{
+    if (by == 0) {
+        return 0;
+    }
+    return saturate(static_cast<__int128>(value) * times / by);
 }

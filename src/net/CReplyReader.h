@@ -27,6 +27,11 @@ public:
     static int32_t intText(const tinyxml2::XMLElement* element);
     static const char* text(const tinyxml2::XMLElement* element);
 
+    // Arithmetic on server numbers: computed in 128 bits, saturated to the
+    // 64-bit range; a zero divisor gives 0.
+    static int64_t saturate(__int128 value);
+    static int64_t mulDiv(int64_t value, int64_t times, int64_t by);
+
     // First child element of `parent` named `name`; null when none.
     static const tinyxml2::XMLElement* firstChild(const tinyxml2::XMLElement* parent, const char* name);
 

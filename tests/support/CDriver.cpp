@@ -8,6 +8,7 @@
 #include "platform/base/CClock.h"
 #include "platform/base/CLog.h"
 #include "platform/base/CMainThreadQueue.h"
+#include "platform/base/CSettings.h"
 #include "platform/files/CFileUtils.h"
 #include "platform/files/CTextureCache.h"
 #include "activity/CActivityStandIn.h"
@@ -73,6 +74,9 @@ bool CDriver::boot(const CDriverOptions& options)
     }
     m_Server.clearRequests();
     m_Server.clearReplies();
+    // The gate is the loopback server, on its own port, as a deployment
+    // setting gives it.
+    CSettings::getInstance()->m_GatePort = m_Server.getPort();
 
     m_Documents = makeTempFolder();
     if (m_Documents.empty()) {
@@ -97,9 +101,6 @@ bool CDriver::boot(const CDriverOptions& options)
     if (options.m_isLaunch) {
         if (!m_App->applicationDidFinishLaunching()) {
             return false;
-        }
-        if (m_App->m_NetworkManager) {
-            m_App->m_NetworkManager->m_GatePort = m_Server.getPort();
         }
         step();
     }
@@ -217,6 +218,14 @@ std::string CDriver::awaitRequest(const std::string& path, double wallSeconds)
         settle(wallSeconds);
     }
     return query;
+}
+
+void CDriver::clearRecords()
+{
+    m_Server.clearRequests();
+    m_Journal.clear();
+    m_Journal.shrink_to_fit();
+    m_SeenRequests = 0;
 }
 
 std::vector<std::string> CDriver::queries(const std::string& path) const

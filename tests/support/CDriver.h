@@ -64,6 +64,9 @@ public:
     // Waits for the next request to `path` (beyond those seen so far) to
     // arrive and its reply to be handled; returns its plain query or "".
     std::string awaitRequest(const std::string& path, double wallSeconds = 10);
+    // Forgets what was recorded so far (the server's requests, the journal),
+    // so that a long run holds no growing record.
+    void clearRecords();
     // The plain queries the server received for `path`, in order.
     std::vector<std::string> queries(const std::string& path) const;
 

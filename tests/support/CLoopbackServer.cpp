@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -437,6 +438,12 @@ bool CLoopbackServer::waitDelay(int milliseconds)
     return !m_isStopping;
 }
 
+bool CLoopbackServer::isStopping() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_isStopping;
+}
+
 void CLoopbackServer::handle(const httplib::Request& request, httplib::Response& response)
 {
     CLoopbackRequest record;
@@ -523,6 +530,45 @@ void CLoopbackServer::answer(const httplib::Request& request, const CLoopbackRep
             other[i] = static_cast<uint8_t>(codec.getKey()[i] ^ 0xA5);
         }
         response.set_content(COpenSslCodec(other).wrapReply(reply.m_Xml), xmlType);
+        return;
+    }
+    case ELoopbackFailure::Trickle: {
+        auto body = std::make_shared<std::string>(codec.wrapReply(reply.m_Xml));
+        response.set_content_provider(body->size(), xmlType,
+                                      [this, body](size_t offset, size_t /*length*/, httplib::DataSink& sink) {
+                                          if (!waitDelay(CLoopbackReply::kTrickleByteMs)) {
+                                              return false;
+                                          }
+                                          return sink.write(body->data() + offset, 1);
+                                      });
+        return;
+    }
+    case ELoopbackFailure::CloseMidBody: {
+        auto body = std::make_shared<std::string>(codec.wrapReply(reply.m_Xml));
+        response.set_content_provider(body->size(), xmlType,
+                                      [body](size_t offset, size_t /*length*/, httplib::DataSink& sink) {
+                                          const size_t half = body->size() / 2;
+                                          if (offset >= half) {
+                                              return false; // the connection goes, the rest never comes
+                                          }
+                                          return sink.write(body->data() + offset, half - offset);
+                                      });
+        return;
+    }
+    case ELoopbackFailure::Oversized: {
+        auto chunk = std::make_shared<std::string>(64 * 1024, 'A');
+        response.set_chunked_content_provider(
+            xmlType, [this, chunk](size_t offset, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    static const char head[] = "<response><data code=\"";
+                    return sink.write(head, sizeof(head) - 1);
+                }
+                if (offset >= CLoopbackReply::kOversizedBytes || isStopping()) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(chunk->data(), chunk->size());
+            });
         return;
     }
     case ELoopbackFailure::None:

@@ -28,6 +28,9 @@ enum class ELoopbackFailure {
     NoCode,      // an outer document whose `data` element has no `code`
     NotBase64,   // a `code` attribute that is not Base64
     WrongKey,    // the payload enciphered under another key
+    Trickle,     // the scripted reply, one byte every kTrickleByteMs (longer than any time limit)
+    CloseMidBody, // the scripted reply's headers and half its body, then the connection closed
+    Oversized,   // an endless valid-looking body (a `code` that never ends), up to kOversizedBytes
 };
 
 // One scripted answer. An XML reply is the inner (real) reply: the server
@@ -46,7 +49,10 @@ struct CLoopbackReply {
     // Extra response headers ("Location" for a redirect).
     std::vector<std::pair<std::string, std::string>> m_Headers;
 
-    static constexpr int kMaxDelayMs = 10000;
+    // Long enough to pass the game's 30-second time limit.
+    static constexpr int kMaxDelayMs = 45000;
+    static constexpr int kTrickleByteMs = 500;
+    static constexpr size_t kOversizedBytes = 64u * 1024u * 1024u;
 
     static CLoopbackReply xml(const std::string& inner);
     // "<result><error code=\"0\" message=\"\"/>" + payload + "</result>"
@@ -153,6 +159,7 @@ class CLoopbackServer {
     bool chooseReply(const CLoopbackRequest& request, CLoopbackReply* reply);
     // False when the server began stopping during the wait.
     bool waitDelay(int milliseconds);
+    bool isStopping() const;
     void answer(const httplib::Request& request, const CLoopbackReply& reply, httplib::Response& response);
     static bool ruleMatches(const CRule& rule, const CLoopbackRequest& request);
 

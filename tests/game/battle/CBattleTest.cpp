@@ -328,6 +328,11 @@ TEST_F(CBattleTest, MalformedListRepliesNeverCrash)
     list = openList("<user_count>-4</user_count>" + userRow(0, 1, "x", 1, 1));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->m_RowCount, 0);
+    // A count beyond the rows the reply holds sizes nothing beyond them.
+    list = openList("<user_count>2147483647</user_count>" + userRow(0, 1, "x", 1, 1));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_RowCount, 1);
+    EXPECT_EQ(list->m_RowUid.size(), 1u);
     // An error code leaves the list as it was and shows the message.
     m_Driver.server().setReply(kBattlePath, "mode=0", CLoopbackReply::error(77, "busy"));
     m_Manager->RequestBattleUser(0);

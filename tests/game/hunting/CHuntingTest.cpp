@@ -762,3 +762,56 @@ TEST_F(CHuntingTest, SampleWorldPlaysAHuntWithACaptureAndALevelUp)
 }
 
 } // namespace
+
+namespace {
+
+// A count of 2^31 - 1 with three stages in the reply: the list is sized by
+// what the reply holds (found by the reply fuzzer: the row table was sized
+// from the count).
+TEST_F(CHuntingTest, WildStageCountIsBoundedByTheStagesTheReplyHolds)
+{
+    std::string payload = listReply(0, 1, 0, {questRow(0, 0, 0), questRow(1, 1, 0), questRow(2, 2, 0)});
+    const std::string announced = "<quest_count>3</quest_count>";
+    payload.replace(payload.find(announced), announced.size(), "<quest_count>2147483647</quest_count>");
+    // As many rows as the honest count of the three stages gives.
+    CGameQuest* quest = openList(payload);
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->m_StageCount, 2);
+    EXPECT_EQ(quest->m_StageRows.size(), 2u);
+    EXPECT_FALSE(m_Main->isErrorMessageOpen());
+    m_Driver.stepSeconds(1);
+}
+
+} // namespace
+
+namespace {
+
+// Edge numbers in the list reply (found by the reply fuzzer: signed
+// overflows in the area tabs, the boss gauge and the boss preview): the
+// arithmetic saturates and the strip of area tabs stays within the areas.
+TEST_F(CHuntingTest, EdgeNumbersInTheListSaturate)
+{
+    std::string payload = listReply(0, 5, 0, {questRow(0, 0, 0), questRow(1, 1, 0)},
+                                    "<quest_boss title_name=\"Area boss\" boss_idx=\"0\" boss_midx=\"1\""
+                                    " boss_attack=\"2147483647\" boss_hp_max=\"9223372036854775807\""
+                                    " reward_gold=\"9223372036854775807\"/>");
+    const std::string area = "<area index=\"0\"";
+    payload.replace(payload.find(area), area.size(), "<area index=\"2147483647\"");
+    CGameQuest* quest = openList(payload);
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->m_FirstAreaTab, 2) << "the last three of five areas";
+    EXPECT_EQ(quest->m_Boss.boss_hp_max, INT64_MAX);
+    EXPECT_EQ(quest->m_Boss.boss_attack, INT32_MAX);
+
+    // A live boss whose damage is below a full gauge of the widest range.
+    payload = listReply(2, 3, 7, {questRow(0, 0, 0), questRow(1, 1, 0)},
+                        "<quest_boss title_name=\"Area boss\" boss_idx=\"9\" boss_midx=\"1\" boss_attack=\"1\""
+                        " boss_hp_max=\"9223372036854775807\" boss_damage=\"-9223372036854775808\"/>");
+    quest = openList(payload, 2);
+    ASSERT_NE(quest, nullptr);
+    EXPECT_EQ(quest->m_Boss.boss_damage, INT64_MIN);
+    m_Driver.stepSeconds(1);
+    EXPECT_FALSE(m_Main->isErrorMessageOpen());
+}
+
+} // namespace

@@ -93,6 +93,15 @@ class CHttpClientTest : public ::testing::Test {
         return request;
     }
 
+    CHttpRequest* makeGet(CProbe* probe, const std::string& path)
+    {
+        CHttpRequest* request = CHttpRequest::create();
+        request->setUrl(m_Server.getUrl(path));
+        request->setRequestType(CHttpRequest::EType::GET);
+        request->setResponseCallback(probe, &CProbe::cbResponse);
+        return request;
+    }
+
     CLoopbackServer m_Server;
     COpenSslCodec m_Codec;
 };
@@ -372,5 +381,99 @@ TEST_F(CHttpClientTest, CallBackMayDestroyTheClient)
     CHttpClient::getInstance()->send(makePost(probe, "/setting.php", "lang=0&uid=1"));
     ASSERT_TRUE(CFramePump::runUntil([&] { return !probe->m_Seen.empty(); }));
     EXPECT_EQ(probe->m_Seen.size(), 1u);
+    probe->release();
+}
+
+// --- the reply cap ---
+
+TEST_F(CHttpClientTest, BodyUpToTheCapIsDeliveredAndOneByteMoreIsRefused)
+{
+    const std::string atCap(CHttpClient::kMaxBodyBytes, 'x');
+    m_Server.setReply("/img/at.png", CLoopbackReply::raw(atCap));
+    m_Server.setReply("/img/over.png", CLoopbackReply::raw(atCap + "x"));
+    CProbe* probe = CProbe::create();
+    probe->retain();
+    CHttpClient::getInstance()->send(makeGet(probe, "/img/at.png"));
+    CHttpClient::getInstance()->send(makeGet(probe, "/img/over.png"));
+    ASSERT_TRUE(CFramePump::runUntil([&] { return probe->m_Seen.size() == 2; }));
+    EXPECT_TRUE(probe->m_Seen[0].isSucceed);
+    EXPECT_EQ(probe->m_Seen[0].body.size(), CHttpClient::kMaxBodyBytes);
+    EXPECT_FALSE(probe->m_Seen[1].isSucceed);
+    EXPECT_EQ(probe->m_Seen[1].code, -1);
+    EXPECT_TRUE(probe->m_Seen[1].body.empty());
+    EXPECT_EQ(probe->m_Seen[1].error, "reply body over 8388608 bytes");
+    probe->release();
+}
+
+TEST_F(CHttpClientTest, EndlessBodyIsCutAsItPassesTheCap)
+{
+    // 64 MiB that never finish in time: only a transfer cut at the cap
+    // answers before the read time-out, with the cap as its reason.
+    m_Server.setReply("/battle.php", CLoopbackReply::failure(ELoopbackFailure::Oversized));
+    CHttpClient* client = CHttpClient::getInstance();
+    client->setTimeoutForRead(60);
+    CProbe* probe = CProbe::create();
+    probe->retain();
+    client->send(makePost(probe, "/battle.php", "lang=0&uid=1&mode=2"));
+    ASSERT_TRUE(CFramePump::runUntil([&] { return !probe->m_Seen.empty(); }, 30000));
+    EXPECT_FALSE(probe->m_Seen[0].isSucceed);
+    EXPECT_EQ(probe->m_Seen[0].error, "reply body over 8388608 bytes");
+    probe->release();
+}
+
+// --- the transport seam ---
+
+class CScriptedTransport : public CHttpTransport {
+  public:
+    bool perform(const CHttpTransfer& transfer, CHttpOutcome* outcome) override
+    {
+        m_Urls.push_back(transfer.url);
+        m_Bodies.emplace_back(transfer.body.begin(), transfer.body.end());
+        m_Caps.push_back(transfer.maxBodyBytes);
+        outcome->isSucceed = true;
+        outcome->responseCode = 200;
+        outcome->data.assign(m_Answer.begin(), m_Answer.end());
+        m_Threads.push_back(std::this_thread::get_id());
+        return true;
+    }
+    std::string m_Answer = "answered";
+    std::vector<std::string> m_Urls;
+    std::vector<std::string> m_Bodies;
+    std::vector<size_t> m_Caps;
+    std::vector<std::thread::id> m_Threads;
+};
+
+TEST_F(CHttpClientTest, TransportSetInAnswersOnTheWorkerAndIsDeliveredOnTheMainThread)
+{
+    auto transport = std::make_shared<CScriptedTransport>();
+    CHttpClient* client = CHttpClient::getInstance();
+    client->setTransport(transport);
+    CProbe* probe = CProbe::create();
+    probe->retain();
+    client->send(makePost(probe, "/battle.php", "lang=0&uid=1&mode=2"));
+    ASSERT_TRUE(CFramePump::runUntil([&] { return !probe->m_Seen.empty(); }));
+    ASSERT_EQ(transport->m_Urls.size(), 1u);
+    EXPECT_EQ(transport->m_Urls[0], m_Server.getUrl("/battle.php"));
+    EXPECT_EQ(transport->m_Caps[0], CHttpClient::kMaxBodyBytes);
+    EXPECT_NE(transport->m_Threads[0], std::this_thread::get_id());
+    EXPECT_TRUE(probe->m_Seen[0].isSucceed);
+    EXPECT_EQ(probe->m_Seen[0].body, "answered");
+    EXPECT_EQ(probe->m_Seen[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(m_Server.getRequestCount(), 0u);
+
+    // A transport's answer over the cap is refused as well; null puts back
+    // the network.
+    transport->m_Answer.assign(CHttpClient::kMaxBodyBytes + 1, 'y');
+    client->send(makePost(probe, "/battle.php", "lang=0&uid=1&mode=2"));
+    ASSERT_TRUE(CFramePump::runUntil([&] { return probe->m_Seen.size() == 2; }));
+    EXPECT_FALSE(probe->m_Seen[1].isSucceed);
+    EXPECT_EQ(probe->m_Seen[1].error, "reply body over 8388608 bytes");
+
+    client->setTransport(nullptr);
+    m_Server.setReply("/battle.php", CLoopbackReply::ok());
+    client->send(makePost(probe, "/battle.php", "lang=0&uid=1&mode=2"));
+    ASSERT_TRUE(CFramePump::runUntil([&] { return probe->m_Seen.size() == 3; }));
+    EXPECT_TRUE(probe->m_Seen[2].isSucceed);
+    EXPECT_EQ(m_Server.getRequestCount(), 1u);
     probe->release();
 }
