@@ -370,8 +370,6 @@ public:
     void replayReinforcementResult();
     void addReinforcementItems(int count);
 
-    // ---- Requests of the later screens (CNetworkManagerServices.cpp) ---
-
     // ---- Monsters (monsters/CNetworkManagerMonster.cpp) ------------------
 
     // "/monster_dev.php", each with the loading layer on and the activity
@@ -458,16 +456,6 @@ public:
     void CallbackShopGem(CHttpClient* client, CHttpResponse* response);
     void RequestShopGemBuy(int itemdbidx, const char* signedData, const char* signature);
     void CallbackShopGemBuy(CHttpClient* client, CHttpResponse* response);
-
-    // Guild, rankings, mailbox, settings.
-    void RequestNewsList(int tab, int page);
-    void CallbackNewsList(CHttpClient* client, CHttpResponse* response);
-    void RequestSettingOption();
-    void CallbackSettingOption(CHttpClient* client, CHttpResponse* response);
-    void RequestNewsCheckNew();
-    void CallbackNewsCheckNew(CHttpClient* client, CHttpResponse* response);
-    void RequestRanking();
-    void CallbackRanking(CHttpClient* client, CHttpResponse* response);
 
     // ---- Clan (guild/CNetworkManagerGuild.cpp) -------------------------
 
@@ -571,6 +559,47 @@ public:
     void CallbackBuildingBuy(CHttpClient* client, CHttpResponse* response);
     void RequestBuildingSale(int bidx, int bcnt);
     void CallbackBuildingSale(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Mailbox (community/CNetworkManagerMailbox.cpp; the poll in
+    // CNetworkManagerNews.cpp) ----------------------------------------------
+
+    // "/news.php", each with the loading layer on and the activity stamp.
+    // mode 1: page `page` (1-based) of tab `tab`; the reply builds CGameNews.
+    void RequestNewsList(int tab, int page);
+    void CallbackNewsList(CHttpClient* client, CHttpResponse* response);
+    // mode 2: the gift of entry `nidx` claimed; the reply patches the record
+    // and reloads the tab and page it names.
+    void RequestNewsGetGift(int tab, int page, int64_t nidx);
+    void CallbackNewsGetGift(CHttpClient* client, CHttpResponse* response);
+    // mode 0: the mailbox poll, without the loading layer or the stamp.
+    void RequestNewsCheckNew();
+    void CallbackNewsCheckNew(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Player ranking (community/CNetworkManagerRanking.cpp) ---------
+
+    // "/ranking.php" mode 0; the reply builds CGameRanking.
+    void RequestRanking();
+    void CallbackRanking(CHttpClient* client, CHttpResponse* response);
+
+    // ---- Settings (settings/CNetworkManagerSetting.cpp) ----------------
+
+    // "/setting.php" mode 0 of the four tabs (toptab 0 options, 1 help,
+    // 2 coupon, 3 account); each reply builds its tab's screen.
+    void RequestSettingOption();
+    void CallbackSettingOption(CHttpClient* client, CHttpResponse* response);
+    void RequestSettingHelp();
+    void CallbackSettingHelp(CHttpClient* client, CHttpResponse* response);
+    void RequestSettingCoupon();
+    void CallbackSettingCoupon(CHttpClient* client, CHttpResponse* response);
+    void RequestSettingUserInfo();
+    void CallbackSettingUserInfo(CHttpClient* client, CHttpResponse* response);
+    // toptab 0 mode 10: a server notification switch (`type` 0..4) saved.
+    void RequestSettingSave(int type, int value);
+    void CallbackSettingSave(CHttpClient* client, CHttpResponse* response);
+    // toptab 2 mode 1: a coupon code (sent percent-encoded); the outcome
+    // reaches the player through the error box.
+    void RequestSettingCouponCheck(const char* code);
+    void CallbackSettingCouponCheck(CHttpClient* client, CHttpResponse* response);
 
     // ---- State ----------------------------------------------------------
 

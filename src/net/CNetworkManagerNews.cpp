@@ -92,15 +92,21 @@ void CNetworkManager::RequestNewsCheckNew()
 
 void CNetworkManager::CallbackNewsCheckNew(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    // Silent on every failure, and then no further poll is scheduled.
-    const CReply reply = getReply(response, CReply::EPolicy::Silent, CReply::ECheck::Root);
-    if (!reply) {
-        return;
-    }
-    const tinyxml2::XMLElement* root = reply.root();
     CGameApp* app = CGameApp::getInstance();
     CGameMain* main = app && app->m_GameScene == CGameApp::kSceneMain ? CGameMain::getInstance() : nullptr;
     CFrameUserInfo* bar = main ? main->m_FrameUserInfo : nullptr;
+    // Silent on every failure. In the main scene the badges stay as they
+    // are and the next poll follows all the same: one lost reply must not
+    // end the badges, the idle logout and the server's stop for the rest of
+    // the game.
+    const CReply reply = getReply(response, CReply::EPolicy::Silent, CReply::ECheck::Root);
+    if (!reply) {
+        if (bar) {
+            bar->setNewsCount(-1, -1);
+        }
+        return;
+    }
+    const tinyxml2::XMLElement* root = reply.root();
     CGameMainBackground* town = main ? main->m_GameMainBackground : nullptr;
 
     const int newsCount = readCount(root, "news_count");

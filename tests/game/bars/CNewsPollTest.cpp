@@ -79,16 +79,26 @@ TEST_F(CNewsPollTest, PollsGoWithoutTheLoadingLayerAndDoNotCountAsActivity)
     EXPECT_FALSE(m_Main->isLoading());
 }
 
-class CFailedPollTest : public CBarsFixture, public ::testing::WithParamInterface<ELoopbackFailure> {};
+class CFailedPollTest : public CBarsFixture, public ::testing::WithParamInterface<ELoopbackFailure> {
+protected:
+    CWidget* barWidget(const char* name) const { return statusBar()->getTouchGroup()->getWidgetByName(name); }
+};
 
-TEST_P(CFailedPollTest, AFailedPollIsSilentAndEndsThePolling)
+TEST_P(CFailedPollTest, AFailedPollIsSilentKeepsTheBadgesAndPollsAgain)
 {
+    // One answered poll lights the mail badge; every later one fails.
+    queuePollReply(CLoopbackReply::ok(pollPayload(3, 2, 0)));
     setPollReply(CLoopbackReply::failure(GetParam()));
     ASSERT_NO_FATAL_FAILURE(enterMainSceneAndSettle());
-    m_Driver.stepSeconds(20);
-    EXPECT_EQ(pollCount(), 1u);
+    ASSERT_EQ(statusBar()->m_NewsCount, 3);
+    const size_t polls = pollCount();
+    m_Driver.stepSeconds(16);
+    // Each failure schedules the next poll 5 s later, as an answer does.
+    EXPECT_EQ(pollCount(), polls + 3);
     EXPECT_FALSE(m_Main->isErrorMessageOpen());
-    EXPECT_FALSE(statusBar()->isNewsPollScheduled());
+    EXPECT_TRUE(statusBar()->isNewsPollScheduled());
+    EXPECT_EQ(statusBar()->m_NewsCount, 3);
+    EXPECT_TRUE(barWidget("button_news_new")->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, CFailedPollTest,

@@ -75,15 +75,25 @@ protected:
         const int count = m_Main->getOneTimeMessageCount();
         return count > 0 ? std::string(m_Main->getOneTimeMessage(count - 1)) : std::string();
     }
+    // The requests sent, but the mailbox poll's, which goes on every 5 s
+    // whatever the player does.
+    size_t screenRequestCount()
+    {
+        size_t count = 0;
+        for (const CLoopbackRequest& request : m_Driver.server().getRequests()) {
+            count += request.m_Path != "/news.php";
+        }
+        return count;
+    }
     // A refused press: nothing is sent, the error sound and text item `item`.
     void expectRefused(CTouchGroup* group, const char* name, int item, bool sound = true)
     {
         SCOPED_TRACE(name);
-        const size_t requests = m_Driver.server().getRequestCount();
+        const size_t requests = screenRequestCount();
         const size_t errors = audioCalls("playEffect sounds/EFF/error.mp3 once");
         ASSERT_TRUE(tapWidget(group, name));
         m_Driver.settle();
-        EXPECT_EQ(m_Driver.server().getRequestCount(), requests);
+        EXPECT_EQ(screenRequestCount(), requests);
         EXPECT_EQ(audioCalls("playEffect sounds/EFF/error.mp3 once"), errors + (sound ? 1 : 0));
         EXPECT_EQ(lastMessage(), textItem(item));
     }
