@@ -300,13 +300,6 @@ void CNetworkManager::setMainLoading(bool on)
     }
 }
 
-void CNetworkManager::finishScreenReply(CHttpResponse* response)
-{
-    if (getReply(response)) {
-        setMainLoading(false);
-    }
-}
-
 void CNetworkManager::sendScreenRequest(const char* path, const char* query,
                                         void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*))
 {

@@ -652,9 +652,6 @@ private:
     static CGameMain* currentMainScene();
     // The loading layer of the main scene (when there is one) on or off.
     static void setMainLoading(bool on);
-    // A handler whose screen is built by a later part of the game: the reply
-    // check, then the loading layer off.
-    void finishScreenReply(CHttpResponse* response);
     // The stamped game-server request of a screen: loading layer on, then
     // the send.
     void sendScreenRequest(const char* path, const char* query,
