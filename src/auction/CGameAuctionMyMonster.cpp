@@ -8,7 +8,6 @@
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CReplyReader.h"
-#include "platform/scene/CDirector.h"
 #include "platform/ui/CTouchGroup.h"
 
 #include <tinyxml2.h>
@@ -60,27 +59,13 @@ void CGameAuctionMyMonster::draw()
 
 float CGameAuctionMyMonster::getListHeight(int64_t selling, int64_t timeout)
 {
-    const float grid = CAuctionFrame::kGridLine;
-    float height = selling < 1 ? 232 : 152 + grid * static_cast<float>(CAuctionFrame::getGridLines(selling));
-    height += timeout < 1 ? 80 : grid * static_cast<float>(CAuctionFrame::getGridLines(timeout));
-    return CAuctionFrame::atLeastView(height + 102);
+    return getGridsHeight(selling, timeout, 152);
 }
 
 int64_t CGameAuctionMyMonster::getRemaining(int64_t time)
 {
     return std::max<int64_t>(
         0, CAuctionFrame::add64(CAuctionFrame::kListingSeconds, -std::max<int64_t>(time, -INT64_MAX)));
-}
-
-bool CGameAuctionMyMonster::isHoldingFull() const
-{
-    return m_UniqueCount >= CAuctionFrame::getHoldingLimit(m_BuildingCount);
-}
-
-void CGameAuctionMyMonster::setDisplayFrame()
-{
-    CAuctionFrame::add(this, kTab, &CGameAuctionMyMonster::touchEvent);
-    CAuctionFrame::addList(this);
 }
 
 void CGameAuctionMyMonster::setReply(const tinyxml2::XMLElement* root)
@@ -94,76 +79,18 @@ void CGameAuctionMyMonster::setReply(const tinyxml2::XMLElement* root)
     m_Timeout = CAuctionEntry::collect(root, "monster_timeout", timeout, false);
     m_SellingCount = static_cast<int32_t>(m_Selling.size());
     m_TimeoutCount = static_cast<int32_t>(m_Timeout.size());
-    CAuctionFrame::setListHeight(this, getListHeight(m_SellingCount, m_TimeoutCount));
-    setGameContents();
-    if (m_ListContainer) {
-        const int columns = CUniqueMonsterEntry::kColumns;
-        const float grid = CAuctionFrame::kGridLine;
-        float y = m_ListContainer->getContentSize().height - 79 - 46;
-        setTitleBar(y, 0);
-        y -= 51 + 6;
-        int n = 0;
-        for (const CAuctionEntry& entry : m_Selling) {
-            setMonsterUniqueEntrySelling(n % columns, y - static_cast<float>(n / columns) * grid, entry);
-            ++n;
-        }
-        float y2 = y - grid * static_cast<float>(CAuctionFrame::getGridLines(m_SellingCount));
-        if (m_SellingCount < 1) {
-            setEmptyText(y, 79);
-            y2 = y - 80;
-        }
-        setTitleBar(y2, 1);
-        const float y3 = y2 - 51 - 6;
-        int k = 0;
-        for (const CAuctionEntry& entry : m_Timeout) {
-            setMonsterUniqueEntryTimeOut(k % columns, y3 - static_cast<float>(k / columns) * grid, entry);
-            ++k;
-        }
-        if (m_TimeoutCount < 1) {
-            setEmptyText(y3, 80);
-        }
-    }
+    setGrids(m_Selling, m_Timeout);
     schedule(&CGameAuctionMyMonster::callbackAuctionTimer, 1.0f);
-}
-
-void CGameAuctionMyMonster::setGameContents()
-{
-    CTouchGroup* header = m_ListContainer ? CWidgetSetter::loadGroup(kHeaderLayout) : nullptr;
-    if (!header) {
-        return;
-    }
-    const float container = m_ListContainer->getContentSize().height;
-    const float window = CDirector::getInstance()->getWinSize().height;
-    header->setPosition(0, container - 79 - 46);
-    m_ListContainer->removeChildByTag(CAuctionFrame::kHeaderTag);
-    m_ListContainer->addChild(header, 1, CAuctionFrame::kHeaderTag);
-    CWidgetSetter::setText(header, "expl_txt", getUiText(42));
-    CAuctionFrame::addBackground(m_ListContainer, -(window - 158 - 50),
-                                 (container - 79 - 46) + (window - 158 - 50));
-}
-
-void CGameAuctionMyMonster::setTitleBar(float y, int which)
-{
-    CAuctionFrame::addGridTitle(m_ListContainer, y, getUiText(which == 0 ? 75 : 76));
 }
 
 void CGameAuctionMyMonster::setMonsterUniqueEntrySelling(int column, float y, const CAuctionEntry& entry)
 {
-    entry.m_Monster.addCell(m_ListContainer, column, y, CAuctionFrame::kCellOffset, this,
-                            &CGameAuctionMyMonster::touchEvent);
+    addFirstCell(column, y, entry);
 }
 
 void CGameAuctionMyMonster::setMonsterUniqueEntryTimeOut(int column, float y, const CAuctionEntry& entry)
 {
-    if (CTouchGroup* cell = entry.m_Monster.addCell(m_ListContainer, column, y, CAuctionFrame::kCellOffset,
-                                                    this, &CGameAuctionMyMonster::touchEvent)) {
-        cell->setTag(CAuctionFrame::kEndedCellTagBase + entry.id());
-    }
-}
-
-void CGameAuctionMyMonster::setEmptyText(float y, int item)
-{
-    CAuctionFrame::addEmptyText(m_ListContainer, y, getUiText(item));
+    addSecondCell(column, y, entry);
 }
 
 void CGameAuctionMyMonster::callbackAuctionTimer(float /*dt*/)
@@ -176,38 +103,6 @@ void CGameAuctionMyMonster::callbackAuctionTimer(float /*dt*/)
             CWidgetSetter::setText(window, "stime_num",
                                    CUtility::getDateTimeToShortString(remainingSeconds(*entry)));
         }
-    }
-}
-
-void CGameAuctionMyMonster::touchEvent(CRef* sender, CTouchEventType type)
-{
-    CPopupWindow::isPressed(sender, type); // the player's activity, whatever the event
-    if (const int tab = CAuctionFrame::getTab(sender)) {
-        if (type == CTouchEventType::ENDED && !isDragging()) {
-            CAuctionFrame::press(tab);
-        }
-        return;
-    }
-    if (!isPress(sender, type) || !CPopupWindow::isNamed(sender, "monster_kk")) {
-        return;
-    }
-    const int tag = CAuctionFrame::getGroupTag(sender);
-    if (tag < CAuctionFrame::kEndedCellTagBase) {
-        const int id = tag - CUniqueMonsterEntry::kCellTagBase;
-        if (!CAuctionEntry::find(m_Selling, id)) {
-            return;
-        }
-        m_SelectedRow = id;
-        CGameSound::playEFF(CPopupWindow::kButtonSound);
-        setWindowMonsterCancel();
-    } else {
-        const int id = tag - CAuctionFrame::kEndedCellTagBase;
-        if (!CAuctionEntry::find(m_Timeout, id)) {
-            return;
-        }
-        m_SelectedRow = id;
-        CGameSound::playEFF(CPopupWindow::kButtonSound);
-        setWindowMonsterTimeOutGetMonster();
     }
 }
 
@@ -362,13 +257,7 @@ void CGameAuctionMyMonster::touchMonsterTimeOutGetMonster(CRef* sender, CTouchEv
     }
     if (isHoldingFull()) {
         CGameSound::playEFF(CPopupWindow::kErrorSound);
-        if (CGameMain* main = CGameMain::getInstance()) {
-            const std::string text =
-                CUtility::makeServerText(getUiText(86), static_cast<int64_t>(m_UniqueCount),
-                                         CAuctionFrame::getHoldingLimit(m_BuildingCount));
-            main->setErrorMessage(text.c_str(), CAuctionFrame::kCloseCode,
-                                  CPopupWindow::getWindow(kTimeOutPopup));
-        }
+        setHoldingFullMessage(kTimeOutPopup);
         return;
     }
     m_isCloseOnly = false;
