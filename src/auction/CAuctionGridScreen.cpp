@@ -29,7 +29,8 @@ void CAuctionGridScreen::setDisplayFrame()
     CAuctionFrame::addList(this);
 }
 
-void CAuctionGridScreen::setGrids(const std::vector<CAuctionEntry>& first, const std::vector<CAuctionEntry>& second)
+void CAuctionGridScreen::setGrids(const std::vector<CAuctionEntry>& first,
+                                  const std::vector<CAuctionEntry>& second)
 {
     const int64_t firstCount = static_cast<int64_t>(first.size());
     const int64_t secondCount = static_cast<int64_t>(second.size());

@@ -306,6 +306,12 @@ void CNetworkManager::finishScreenReply(CHttpResponse* response)
     }
 }
 
+void CNetworkManager::releaseReply(CGameMain* main, CReply& reply)
+{
+    reply = CReply();
+    main->setLoading(false);
+}
+
 void CNetworkManager::sendScreenRequest(const char* path, const char* query,
                                         void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*))
 {
