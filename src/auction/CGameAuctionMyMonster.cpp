@@ -1,6 +1,7 @@
 #include "auction/CGameAuctionMyMonster.h"
 
 #include "app/CGameApp.h"
+#include "auction/CAuctionConfirm.h"
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
@@ -166,35 +167,13 @@ void CGameAuctionMyMonster::cbCloseMonsterCancel(CNode* /*node*/, void* /*data*/
 
 void CGameAuctionMyMonster::setWindowMonsterCancelConfirm()
 {
-    const CAuctionEntry* entry = getSelling();
-    CTouchGroup* window = entry ? CPopupWindow::open(kCancelConfirmPopup) : nullptr;
-    if (!window) {
-        if (CGameMain* main = CGameMain::getInstance()) {
-            main->setTouchChildNode(CPopupWindow::getWindow(kCancelPopup), true);
-        }
-        return;
-    }
-    CWidgetSetter::setText(window, "title_1", getUiText(48));
-    CWidgetSetter::setText(window, "title_2", getUiText(48));
-    CWidgetSetter::setText(window, "monbuy_txt",
-                           CUtility::makeServerText(getUiText(49), entry->m_Monster.getFullName()));
-    CWidgetSetter::setText(window, "cfm_txt", getUiText(50));
-    CWidgetSetter::setText(window, "cancle_txt", getUiText(51));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameAuctionMyMonster::touchMonsterCancelConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this,
-                             &CGameAuctionMyMonster::touchMonsterCancelConfirm);
+    CAuctionConfirm::open(this, kCancelConfirmPopup, kCancelPopup, getSelling(), 48,
+                          &CGameAuctionMyMonster::touchMonsterCancelConfirm);
 }
 
 void CGameAuctionMyMonster::touchMonsterCancelConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
-        return;
-    }
-    if (CPopupWindow::isNamed(sender, "button_cfm")) {
-        m_isConfirmed = true;
-    } else if (CPopupWindow::isNamed(sender, "button_cancle")) {
-        m_isConfirmed = false;
-    } else {
+    if (!CAuctionConfirm::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
     CPopupWindow::accept();
@@ -208,12 +187,9 @@ void CGameAuctionMyMonster::setCloseMonsterCancelConfirm()
 
 void CGameAuctionMyMonster::cbCloseMonsterCancelConfirm(CNode* /*node*/, void* /*data*/)
 {
-    if (m_isConfirmed) {
-        CPopupWindow::finish(kCancelConfirmPopup, true, nullptr);
+    if (CAuctionConfirm::finish(kCancelConfirmPopup, kCancelPopup, m_isConfirmed)) {
         setCloseMonsterCancel();
-        return;
     }
-    CPopupWindow::finish(kCancelConfirmPopup, false, CPopupWindow::getWindow(kCancelPopup));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "auction/CGameAuctionSearch.h"
 
 #include "app/CGameApp.h"
+#include "auction/CAuctionConfirm.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterTable.h"
 #include "kit/CUtility.h"
@@ -558,34 +559,13 @@ void CGameAuctionSearch::cbCloseMonsterBuy(CNode* /*node*/, void* /*data*/)
 
 void CGameAuctionSearch::setWindowMonsterBuyConfirm()
 {
-    const CAuctionEntry* entry = getSelected();
-    CTouchGroup* window = entry ? CPopupWindow::open(kBuyConfirmPopup) : nullptr;
-    if (!window) {
-        if (CGameMain* main = CGameMain::getInstance()) {
-            main->setTouchChildNode(CPopupWindow::getWindow(kBuyPopup), true);
-        }
-        return;
-    }
-    CWidgetSetter::setText(window, "title_1", getUiText(27));
-    CWidgetSetter::setText(window, "title_2", getUiText(27));
-    CWidgetSetter::setText(window, "monbuy_txt",
-                           CUtility::makeServerText(getUiText(28), entry->m_Monster.getFullName()));
-    CWidgetSetter::setText(window, "cfm_txt", getUiText(29));
-    CWidgetSetter::setText(window, "cancle_txt", getUiText(30));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameAuctionSearch::touchMonsterBuyConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameAuctionSearch::touchMonsterBuyConfirm);
+    CAuctionConfirm::open(this, kBuyConfirmPopup, kBuyPopup, getSelected(), 27,
+                          &CGameAuctionSearch::touchMonsterBuyConfirm);
 }
 
 void CGameAuctionSearch::touchMonsterBuyConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
-        return;
-    }
-    if (CPopupWindow::isNamed(sender, "button_cancle")) {
-        m_isConfirmed = false;
-    } else if (CPopupWindow::isNamed(sender, "button_cfm")) {
-        m_isConfirmed = true;
-    } else {
+    if (!CAuctionConfirm::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
     CPopupWindow::accept();
@@ -599,10 +579,7 @@ void CGameAuctionSearch::setCloseMonsterBuyConfirm()
 
 void CGameAuctionSearch::cbCloseMonsterBuyConfirm(CNode* /*node*/, void* /*data*/)
 {
-    if (m_isConfirmed) {
-        CPopupWindow::finish(kBuyConfirmPopup, true, nullptr);
+    if (CAuctionConfirm::finish(kBuyConfirmPopup, kBuyPopup, m_isConfirmed)) {
         setCloseMonsterBuy();
-        return;
     }
-    CPopupWindow::finish(kBuyConfirmPopup, false, CPopupWindow::getWindow(kBuyPopup));
 }

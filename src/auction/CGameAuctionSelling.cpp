@@ -1,6 +1,7 @@
 #include "auction/CGameAuctionSelling.h"
 
 #include "app/CGameApp.h"
+#include "auction/CAuctionConfirm.h"
 #include "kit/CGameSound.h"
 #include "kit/CInputLabelTTF.h"
 #include "kit/CUtility.h"
@@ -261,34 +262,13 @@ void CGameAuctionSelling::cbCloseMonsterSelling(CNode* /*node*/, void* /*data*/)
 
 void CGameAuctionSelling::setWindowMonsterSellingConfirm()
 {
-    const CAuctionEntry* entry = getSelected();
-    CTouchGroup* window = entry ? CPopupWindow::open(kSellingConfirmPopup) : nullptr;
-    if (!window) {
-        if (CGameMain* main = CGameMain::getInstance()) {
-            main->setTouchChildNode(CPopupWindow::getWindow(kSellingPopup), true);
-        }
-        return;
-    }
-    CWidgetSetter::setText(window, "title_1", getUiText(37));
-    CWidgetSetter::setText(window, "title_2", getUiText(37));
-    CWidgetSetter::setText(window, "monbuy_txt",
-                           CUtility::makeServerText(getUiText(38), entry->m_Monster.getFullName()));
-    CWidgetSetter::setText(window, "cfm_txt", getUiText(39));
-    CWidgetSetter::setText(window, "cancle_txt", getUiText(40));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameAuctionSelling::touchMonsterSellingConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameAuctionSelling::touchMonsterSellingConfirm);
+    CAuctionConfirm::open(this, kSellingConfirmPopup, kSellingPopup, getSelected(), 37,
+                          &CGameAuctionSelling::touchMonsterSellingConfirm);
 }
 
 void CGameAuctionSelling::touchMonsterSellingConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
-        return;
-    }
-    if (CPopupWindow::isNamed(sender, "button_cfm")) {
-        m_isConfirmed = true;
-    } else if (CPopupWindow::isNamed(sender, "button_cancle")) {
-        m_isConfirmed = false;
-    } else {
+    if (!CAuctionConfirm::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
     CPopupWindow::accept();
@@ -302,10 +282,7 @@ void CGameAuctionSelling::setCloseMonsterSellingConfirm()
 
 void CGameAuctionSelling::cbCloseMonsterSellingConfirm(CNode* /*node*/, void* /*data*/)
 {
-    if (m_isConfirmed) {
-        CPopupWindow::finish(kSellingConfirmPopup, true, nullptr);
+    if (CAuctionConfirm::finish(kSellingConfirmPopup, kSellingPopup, m_isConfirmed)) {
         setCloseMonsterSelling();
-        return;
     }
-    CPopupWindow::finish(kSellingConfirmPopup, false, CPopupWindow::getWindow(kSellingPopup));
 }
