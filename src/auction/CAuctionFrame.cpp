@@ -21,13 +21,6 @@
 namespace {
 
 // The three caption labels of each tab.
-const char* const kCaptions[CAuctionFrame::kTabs][3] = {
-    {"button_1_txt", "button_1_txt_0", "button_1_off_txt"},
-    {"button_2_txt", "button_2_txt_0", "button_2_off_txt"},
-    {"button_3_txt", "button_3_txt_0", "button_3_off_txt"},
-    {"button_4_txt", "button_4_txt_0", "button_4_off_txt"},
-};
-
 CNetworkManager* network()
 {
     CGameApp* app = CGameApp::getInstance();
@@ -53,9 +46,7 @@ CTouchGroup* CAuctionFrame::addLayout(CGameListScreen* screen)
         CWidgetSetter::setImage(bar, "title_img", "localization/portuguese/t_trade.png");
     }
     for (int tab = 0; tab < kTabs; ++tab) {
-        for (const char* label : kCaptions[tab]) {
-            CWidgetSetter::setText(bar, label, screen->getUiText(tab));
-        }
+        CWidgetSetter::setTabCaption(bar, tab + 1, screen->getUiText(tab));
     }
     return bar;
 }

@@ -206,12 +206,7 @@ void CGameBuilding::setDisplayFrame(int tab)
         } else {
             Set::setLive(title, off, this, &CGameBuilding::touchEvent);
         }
-        const char* caption = getUiText(i == 1 ? 0 : 2);
-        for (const char* format : {"button_%d_txt", "button_%d_txt_0", "button_%d_off_txt"}) {
-            char name[32];
-            std::snprintf(name, sizeof(name), format, i);
-            Set::setText(title, name, caption);
-        }
+        Set::setTabCaption(title, i, getUiText(i == 1 ? 0 : 2));
     }
 }
 

@@ -72,13 +72,7 @@ CTouchGroup* CGuildTabBar::build(CGameScreen* screen, int ownTab)
         if (noClan && tab <= 2) {
             text = tab + 3;
         }
-        const char* caption = screen->getUiText(text);
-        const char* const formats[] = {"button_%d_txt", "button_%d_txt_0", "button_%d_off_txt"};
-        for (const char* format : formats) {
-            char name[32];
-            std::snprintf(name, sizeof(name), format, tab);
-            CWidgetSetter::setText(bar, name, caption);
-        }
+        CWidgetSetter::setTabCaption(bar, tab, screen->getUiText(text));
     }
     return bar;
 }

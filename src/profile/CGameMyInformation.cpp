@@ -260,12 +260,7 @@ void CGameMyInformation::setDisplayFrame(int tab)
             } else {
                 Set::setLive(title, off, this, &CGameMyInformation::touchEvent);
             }
-            const char* caption = getUiText(47 + i);
-            for (const char* format : {"button_%d_txt", "button_%d_txt_0", "button_%d_off_txt"}) {
-                char name[32];
-                std::snprintf(name, sizeof(name), format, i);
-                Set::setText(title, name, caption);
-            }
+            Set::setTabCaption(title, i, getUiText(47 + i));
         }
         if (CWidget* mark = title->getWidgetByName("warning_allim_1")) {
             mark->runAction(CRepeatForever::create(CSequence::create(CDelayTime::create(0.18f), CFadeOut::create(0.28f),
