@@ -1,11 +1,12 @@
 #pragma once
 
-// The auction's yes/no box "uieditor/bazaarUi_ww_buy_confm.json" over the
-// popup it confirms (buying, listing, withdrawing): the title twice, the
-// question with the monster's full name, the two captions, "button_cfm"
-// and "button_cancle". The owner keeps its own popup pair and flag.
+// The auction's yes/no box "uieditor/bazaarUi_ww_buy_confm.json" (a
+// CConfirmBox) over the popup it confirms (buying, listing, withdrawing),
+// its question with the monster's full name. The owner keeps its own popup
+// pair and flag and reads the answer with CConfirmBox::isAnswer.
 
 #include "auction/CAuctionEntry.h"
+#include "main/CConfirmBox.h"
 #include "main/CPopupWindow.h"
 
 class CGameScreen;
@@ -24,14 +25,10 @@ class CAuctionConfirm {
     {
         CTouchGroup* window = openWindow(screen, box, parent, entry, first);
         if (window) {
-            CPopupWindow::wireButton(window, "button_cfm", screen, handler);
-            CPopupWindow::wireButton(window, "button_cancle", screen, handler);
+            CConfirmBox::setAnswers(window, screen, handler);
         }
         return window;
     }
-    // A press in the box: true for "button_cfm" or "button_cancle", with
-    // `confirmed` set to which.
-    static bool isAnswer(CRef* sender, CTouchEventType type, bool* confirmed);
     // The box's end: confirmed, it goes and true comes back (the owner
     // closes the parent next); otherwise the parent takes the touches again.
     static bool finish(const CPopupSpec& box, const CPopupSpec& parent, bool confirmed);

@@ -173,7 +173,7 @@ void CGameAuctionMyMonster::setWindowMonsterCancelConfirm()
 
 void CGameAuctionMyMonster::touchMonsterCancelConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CAuctionConfirm::isAnswer(sender, type, &m_isConfirmed)) {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
     CPopupWindow::accept();

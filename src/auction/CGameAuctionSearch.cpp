@@ -565,7 +565,7 @@ void CGameAuctionSearch::setWindowMonsterBuyConfirm()
 
 void CGameAuctionSearch::touchMonsterBuyConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CAuctionConfirm::isAnswer(sender, type, &m_isConfirmed)) {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
     CPopupWindow::accept();

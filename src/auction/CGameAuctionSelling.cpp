@@ -268,7 +268,7 @@ void CGameAuctionSelling::setWindowMonsterSellingConfirm()
 
 void CGameAuctionSelling::touchMonsterSellingConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CAuctionConfirm::isAnswer(sender, type, &m_isConfirmed)) {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
     CPopupWindow::accept();

@@ -9,6 +9,7 @@
 #include "kit/CInputLabelTTF.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
+#include "main/CConfirmBox.h"
 #include "main/CGameMain.h"
 #include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
@@ -384,25 +385,15 @@ void CGameGuildMyGuild::setWindowLeaveConfirm()
     if (!window) {
         return;
     }
-    CPopupWindow::setLabel(window, "title_1", getUiText(74));
-    CPopupWindow::setLabel(window, "title_2", getUiText(74));
-    CPopupWindow::setLabel(window, "monbuy_txt", getUiText(75));
-    CPopupWindow::setLabel(window, "cfm_txt", getUiText(76));
-    CPopupWindow::setLabel(window, "cancle_txt", getUiText(77));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameGuildMyGuild::touchLeaveConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameGuildMyGuild::touchLeaveConfirm);
+    CConfirmBox::setTexts(window, getUiText(74), getUiText(75), getUiText(76), getUiText(77));
+    CConfirmBox::setAnswers(window, this, &CGameGuildMyGuild::touchLeaveConfirm);
 }
 
 void CGameGuildMyGuild::touchLeaveConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
-    const std::string name = nameOf(sender);
-    if (name != "button_cfm" && name != "button_cancle") {
-        return;
-    }
-    m_isConfirmed = name == "button_cfm";
     CPopupWindow::accept();
     setCloseLeaveConfirm();
 }
@@ -431,14 +422,9 @@ void CGameGuildMyGuild::setWindowNewUserConfirm()
     if (!window) {
         return;
     }
-    CPopupWindow::setLabel(window, "title_1", getUiText(99));
-    CPopupWindow::setLabel(window, "title_2", getUiText(99));
-    CPopupWindow::setLabel(window, "monbuy_txt", getUiText(100));
-    CPopupWindow::setLabel(window, "cfm_txt", getUiText(101));
-    CPopupWindow::setLabel(window, "cancle_txt", getUiText(102));
+    CConfirmBox::setTexts(window, getUiText(99), getUiText(100), getUiText(101), getUiText(102));
     CPopupWindow::wireButton(window, "button_close", this, &CGameGuildMyGuild::touchNewUserConfirm);
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameGuildMyGuild::touchNewUserConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameGuildMyGuild::touchNewUserConfirm);
+    CConfirmBox::setAnswers(window, this, &CGameGuildMyGuild::touchNewUserConfirm);
 }
 
 void CGameGuildMyGuild::touchNewUserConfirm(CRef* sender, CTouchEventType type)
@@ -616,8 +602,6 @@ void CGameGuildMyGuild::setWindowSetGradeConfirm(int action)
     if (!window) {
         return;
     }
-    CPopupWindow::setLabel(window, "title_1", getUiText(108 + action));
-    CPopupWindow::setLabel(window, "title_2", getUiText(108 + action));
     int text = 111;
     if (action == kDemote) {
         text = 113;
@@ -626,23 +610,15 @@ void CGameGuildMyGuild::setWindowSetGradeConfirm(int action)
     } else if (member->guild_grade == 2) {
         text = 112;
     }
-    CPopupWindow::setLabel(window, "monbuy_txt", getUiText(text));
-    CPopupWindow::setLabel(window, "cfm_txt", getUiText(115));
-    CPopupWindow::setLabel(window, "cancle_txt", getUiText(116));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameGuildMyGuild::touchSetGradeConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameGuildMyGuild::touchSetGradeConfirm);
+    CConfirmBox::setTexts(window, getUiText(108 + action), getUiText(text), getUiText(115), getUiText(116));
+    CConfirmBox::setAnswers(window, this, &CGameGuildMyGuild::touchSetGradeConfirm);
 }
 
 void CGameGuildMyGuild::touchSetGradeConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
-    const std::string name = nameOf(sender);
-    if (name != "button_cfm" && name != "button_cancle") {
-        return;
-    }
-    m_isConfirmed = name == "button_cfm";
     CPopupWindow::accept();
     setCloseSetGradeConfirm();
 }

@@ -9,6 +9,7 @@
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
+#include "main/CConfirmBox.h"
 #include "main/CGameMain.h"
 #include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
@@ -367,25 +368,13 @@ void CGameGuildSearchDetail::setWindowJoinConfirm()
     if (!window) {
         return;
     }
-    CPopupWindow::setLabel(window, "title_1", getUiText(117));
-    CPopupWindow::setLabel(window, "title_2", getUiText(117));
-    CPopupWindow::setLabel(window, "monbuy_txt", getUiText(118));
-    CPopupWindow::setLabel(window, "cfm_txt", getUiText(119));
-    CPopupWindow::setLabel(window, "cancle_txt", getUiText(120));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameGuildSearchDetail::touchJoinConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameGuildSearchDetail::touchJoinConfirm);
+    CConfirmBox::setTexts(window, getUiText(117), getUiText(118), getUiText(119), getUiText(120));
+    CConfirmBox::setAnswers(window, this, &CGameGuildSearchDetail::touchJoinConfirm);
 }
 
 void CGameGuildSearchDetail::touchJoinConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
-        return;
-    }
-    if (CPopupWindow::isNamed(sender, "button_cfm")) {
-        m_isJoinConfirmed = true;
-    } else if (CPopupWindow::isNamed(sender, "button_cancle")) {
-        m_isJoinConfirmed = false;
-    } else {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isJoinConfirmed)) {
         return;
     }
     CPopupWindow::accept();

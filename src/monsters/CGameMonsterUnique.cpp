@@ -6,6 +6,7 @@
 #include "kit/CSaturating.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
+#include "main/CConfirmBox.h"
 #include "main/CGameMain.h"
 #include "main/CRunPosition.h"
 #include "monsters/CMonsterTabBar.h"
@@ -502,25 +503,13 @@ void CGameMonsterUnique::setWindowSetDelegate()
         main->setTouchChildNode(CPopupWindow::getWindow(kInfoPopup), true);
         return;
     }
-    CWidgetSetter::setText(window, "title_1", getUiText(84));
-    CWidgetSetter::setText(window, "title_2", getUiText(84));
-    CWidgetSetter::setText(window, "monbuy_txt", getUiText(85));
-    CWidgetSetter::setText(window, "cfm_txt", getUiText(86));
-    CWidgetSetter::setText(window, "cancle_txt", getUiText(87));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameMonsterUnique::touchSetDelegate);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameMonsterUnique::touchSetDelegate);
+    CConfirmBox::setTexts(window, getUiText(84), getUiText(85), getUiText(86), getUiText(87));
+    CConfirmBox::setAnswers(window, this, &CGameMonsterUnique::touchSetDelegate);
 }
 
 void CGameMonsterUnique::touchSetDelegate(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
-        return;
-    }
-    if (CPopupWindow::isNamed(sender, "button_cancle")) {
-        m_isConfirmed = false;
-    } else if (CPopupWindow::isNamed(sender, "button_cfm")) {
-        m_isConfirmed = true;
-    } else {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
     CPopupWindow::accept();
