@@ -479,20 +479,8 @@ const CGuildChatEntry* CGameGuildChat::getEntry(int id) const
 
 void CGameGuildChat::touchEvent(CRef* sender, CTouchEventType type)
 {
-    CGuildText::touchActivity();
-    auto* widget = dynamic_cast<CWidget*>(sender);
-    if (!widget) {
-        return;
-    }
-    const std::string name = widget->getName();
-    if (isDragWidget(name)) {
-        if (!isPress(sender, type)) {
-            return;
-        }
-    } else if (type != CTouchEventType::ENDED) {
-        return;
-    }
-    if (CGuildTabBar::press(name)) {
+    std::string name;
+    if (!CGuildTabBar::takeTouch(this, sender, type, isDragWidget, &name)) {
         return;
     }
     if (name == "button_write") {

@@ -164,20 +164,8 @@ void CGameGuildCreate::setRequestPoint(int point)
 
 void CGameGuildCreate::touchEvent(CRef* sender, CTouchEventType type)
 {
-    CGuildText::touchActivity();
-    auto* widget = dynamic_cast<CWidget*>(sender);
-    if (!widget) {
-        return;
-    }
-    const std::string name = widget->getName();
-    if (isFormButton(name)) {
-        if (!isPress(sender, type)) {
-            return;
-        }
-    } else if (type != CTouchEventType::ENDED) {
-        return;
-    }
-    if (CGuildTabBar::press(name)) {
+    std::string name;
+    if (!CGuildTabBar::takeTouch(this, sender, type, isFormButton, &name)) {
         return;
     }
     if (name == "button_make") {

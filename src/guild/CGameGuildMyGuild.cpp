@@ -327,22 +327,11 @@ const CGuildMember* CGameGuildMyGuild::getMember(int id) const
 
 void CGameGuildMyGuild::touchEvent(CRef* sender, CTouchEventType type)
 {
-    CGuildText::touchActivity();
+    std::string name;
+    if (!CGuildTabBar::takeTouch(this, sender, type, isDragWidget, &name)) {
+        return;
+    }
     auto* widget = dynamic_cast<CWidget*>(sender);
-    if (!widget) {
-        return;
-    }
-    const std::string name = widget->getName();
-    if (isDragWidget(name)) {
-        if (!isPress(sender, type)) {
-            return;
-        }
-    } else if (type != CTouchEventType::ENDED) {
-        return;
-    }
-    if (CGuildTabBar::press(name)) {
-        return;
-    }
     if (name == "button_out") {
         CGameSound::playEFF(CPopupWindow::kButtonSound, false);
         setWindowLeaveConfirm();

@@ -263,24 +263,23 @@ const CGuildMember* CGameGuildSearchDetail::getMember(int id) const
 // ---------------------------------------------------------------------------
 // Touches
 
+namespace {
+
+// The page's buttons that follow the drag rule.
+bool isPageButton(const std::string& name)
+{
+    return name == "button_emp" || name == "button_back" || name == "button_join";
+}
+
+} // namespace
+
 void CGameGuildSearchDetail::touchEvent(CRef* sender, CTouchEventType type)
 {
-    CGuildText::touchActivity();
+    std::string name;
+    if (!CGuildTabBar::takeTouch(this, sender, type, isPageButton, &name)) {
+        return;
+    }
     auto* widget = dynamic_cast<CWidget*>(sender);
-    if (!widget) {
-        return;
-    }
-    const std::string name = widget->getName();
-    if (name == "button_emp" || name == "button_back" || name == "button_join") {
-        if (!isPress(sender, type)) {
-            return;
-        }
-    } else if (type != CTouchEventType::ENDED) {
-        return;
-    }
-    if (CGuildTabBar::press(name)) {
-        return;
-    }
     if (name == "button_back") {
         touchBack();
     } else if (name == "button_join") {

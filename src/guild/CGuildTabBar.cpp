@@ -1,8 +1,10 @@
 #include "guild/CGuildTabBar.h"
 
 #include "app/CGameApp.h"
+#include "guild/CGuildText.h"
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
+#include "main/CGameListScreen.h"
 #include "main/CGameMain.h"
 #include "main/CGameScreen.h"
 #include "main/CPopupWindow.h"
@@ -102,4 +104,23 @@ bool CGuildTabBar::press(const std::string& name)
         network->RequestGuildSearch(nullptr, 0);
     }
     return true;
+}
+
+bool CGuildTabBar::takeTouch(CGameListScreen* screen, CRef* sender, CTouchEventType type,
+                             const std::function<bool(const std::string&)>& isRowButton, std::string* name)
+{
+    CGuildText::touchActivity();
+    auto* widget = dynamic_cast<CWidget*>(sender);
+    if (!widget) {
+        return false;
+    }
+    *name = widget->getName();
+    if (isRowButton(*name)) {
+        if (!screen->isPress(sender, type)) {
+            return false;
+        }
+    } else if (type != CTouchEventType::ENDED) {
+        return false;
+    }
+    return !press(*name);
 }
