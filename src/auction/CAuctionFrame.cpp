@@ -140,19 +140,10 @@ float CAuctionFrame::atLeastView(float listHeight)
 
 void CAuctionFrame::setListHeight(CGameListScreen* screen, float listHeight)
 {
-    CGameMain* main = CGameMain::getInstance();
-    if (!screen || !main) {
+    if (!screen || !CGameMain::getInstance()) {
         return;
     }
-    const CSize container(640, listHeight + kContainerExtra);
-    if (CNode* content = screen->getListContainer()) {
-        content->setContentSize(container);
-    }
-    if (screen->m_ListView) {
-        screen->m_ListView->setContentSize(container);
-        const float top = -(listHeight - main->getContentHostHeight() + 103);
-        screen->m_ListView->setContentOffset(CPoint(0, top), false);
-    }
+    screen->setListHeightBelowBar(listHeight);
 }
 
 int64_t CAuctionFrame::getGridLines(int64_t count)

@@ -139,15 +139,7 @@ void CGameMonsterGuild::setDisplayFrame()
 
 void CGameMonsterGuild::setListHeight(float listHeight)
 {
-    CGameMain* main = CGameMain::getInstance();
-    const CSize container(640, listHeight + kContainerExtra);
-    if (m_ListContainer) {
-        m_ListContainer->setContentSize(container);
-    }
-    if (m_ListView && main) {
-        m_ListView->setContentSize(container);
-        m_ListView->setContentOffset(CPoint(0, -(listHeight - main->getContentHostHeight() + 103)), false);
-    }
+    setListHeightBelowBar(listHeight);
 }
 
 void CGameMonsterGuild::setGameContents()

@@ -300,15 +300,7 @@ void CGameMonsterReinforcement::setDisplayFrame()
 
 void CGameMonsterReinforcement::setListHeight(float listHeight, bool keepOffset, float offset)
 {
-    const CSize container(640, listHeight + kContainerExtra);
-    if (m_ListContainer) {
-        m_ListContainer->setContentSize(container);
-    }
-    if (m_ListView) {
-        m_ListView->setContentSize(container);
-        const float top = m_ListView->getViewSize().height - container.height;
-        m_ListView->setContentOffset(CPoint(0, keepOffset ? std::max(offset, top) : top), false);
-    }
+    setListHeightInView(listHeight, keepOffset, offset);
 }
 
 void CGameMonsterReinforcement::setGameContents()

@@ -142,16 +142,7 @@ void CGameMonsterUnique::setDisplayFrame()
 
 void CGameMonsterUnique::setListHeight(float listHeight, bool keepOffset, float offset)
 {
-    CGameMain* main = CGameMain::getInstance();
-    const CSize container(640, listHeight + kContainerExtra);
-    if (m_ListContainer) {
-        m_ListContainer->setContentSize(container);
-    }
-    if (m_ListView && main) {
-        m_ListView->setContentSize(container);
-        const float top = -(listHeight - main->getContentHostHeight() + 103);
-        m_ListView->setContentOffset(CPoint(0, keepOffset ? offset : top), false);
-    }
+    setListHeightBelowBar(listHeight, keepOffset, offset);
 }
 
 void CGameMonsterUnique::setGameContents()
