@@ -21,12 +21,6 @@
 namespace {
 
 // The three caption labels of each tab.
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 
 } // namespace
 
@@ -94,14 +88,14 @@ int CAuctionFrame::getTab(CRef* sender)
 
 void CAuctionFrame::requestFirstSearch()
 {
-    if (CNetworkManager* manager = network()) {
+    if (CNetworkManager* manager = CGameApp::getNetworkManager()) {
         manager->RequestAuctionSearch(1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0);
     }
 }
 
 void CAuctionFrame::press(int tab)
 {
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (!manager || tab < 1 || tab > kTabs) {
         return;
     }

@@ -21,12 +21,6 @@ const bool s_isSoldRow =
     CRunPosition::registerPopup(CGameAuctionCompleted::kSoldPopup.m_RunPosition,
                                 CGameAuctionCompleted::kSoldPopup.m_WindowTag, "button_wclose");
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 } // namespace
 
 CGameAuctionCompleted* CGameAuctionCompleted::create()
@@ -167,7 +161,7 @@ void CGameAuctionCompleted::setCloseMonsterPurchasedGetMonster()
 void CGameAuctionCompleted::cbCloseMonsterPurchasedGetMonster(CNode* /*node*/, void* /*data*/)
 {
     const CAuctionEntry* entry = getBought();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     const bool send = !m_isCloseOnly && entry && manager;
     CPopupWindow::finish(kBoughtPopup, send, nullptr);
     if (send) {
@@ -226,7 +220,7 @@ void CGameAuctionCompleted::setCloseMonsterSoldGetMoney()
 void CGameAuctionCompleted::cbCloseMonsterSoldGetMoney(CNode* /*node*/, void* /*data*/)
 {
     const CAuctionEntry* entry = getSold();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     const bool send = !m_isCloseOnly && entry && manager;
     CPopupWindow::finish(kSoldPopup, send, nullptr);
     if (send) {

@@ -27,12 +27,6 @@ const bool s_isTimeOutRow =
     CRunPosition::registerPopup(CGameAuctionMyMonster::kTimeOutPopup.m_RunPosition,
                                 CGameAuctionMyMonster::kTimeOutPopup.m_WindowTag, "button_wclose");
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 int remainingSeconds(const CAuctionEntry& entry)
 {
     return static_cast<int>(std::min<int64_t>(CGameAuctionMyMonster::getRemaining(entry.time), INT32_MAX));
@@ -157,7 +151,7 @@ void CGameAuctionMyMonster::setCloseMonsterCancel()
 void CGameAuctionMyMonster::cbCloseMonsterCancel(CNode* /*node*/, void* /*data*/)
 {
     const CAuctionEntry* entry = getSelling();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     const bool send = m_isConfirmed && entry && manager;
     CPopupWindow::finish(kCancelPopup, send, nullptr);
     if (send) {
@@ -249,7 +243,7 @@ void CGameAuctionMyMonster::setCloseMonsterTimeOutGetMonster()
 void CGameAuctionMyMonster::cbCloseMonsterTimeOutGetMonster(CNode* /*node*/, void* /*data*/)
 {
     const CAuctionEntry* entry = getTimeout();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     const bool send = !m_isCloseOnly && entry && manager;
     CPopupWindow::finish(kTimeOutPopup, send, nullptr);
     if (send) {

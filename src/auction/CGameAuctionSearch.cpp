@@ -58,12 +58,6 @@ const CFilterBox kFilterBoxes[] = {
     {"check_ri_on_4", "oncheck_ri_4", &CAuctionSearchOptions::grade_6, nullptr, 0},
 };
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 std::string name(const char* format, const char* part)
 {
     char text[64];
@@ -319,7 +313,7 @@ void CGameAuctionSearch::setEmptyText(float y, int item)
 
 void CGameAuctionSearch::requestSearch(int64_t page, int sort) const
 {
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (!manager) {
         return;
     }
@@ -507,7 +501,7 @@ void CGameAuctionSearch::touchMonsterBuy(CRef* sender, CTouchEventType type)
     }
     const CAuctionEntry* entry = getSelected();
     CGameMain* main = CGameMain::getInstance();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (!entry || !main || !manager) {
         return;
     }
@@ -547,7 +541,7 @@ void CGameAuctionSearch::cbCloseMonsterBuy(CNode* /*node*/, void* /*data*/)
     }
     CPopupWindow::finish(kBuyPopup, m_isConfirmed, nullptr);
     const CAuctionEntry* entry = getSelected();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (m_isConfirmed && entry && manager) {
         manager->RequestAuctionSearchBuy(entry->getRequestIdx());
     } else if (m_isConfirmed) {

@@ -27,12 +27,6 @@ const bool s_isSellingConfirmRow =
     CRunPosition::registerPopup(CGameAuctionSelling::kSellingConfirmPopup.m_RunPosition,
                                 CGameAuctionSelling::kSellingConfirmPopup.m_WindowTag, "button_cancle");
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 } // namespace
 
 CGameAuctionSelling* CGameAuctionSelling::create()
@@ -252,7 +246,7 @@ void CGameAuctionSelling::setCloseMonsterSelling()
 void CGameAuctionSelling::cbCloseMonsterSelling(CNode* /*node*/, void* /*data*/)
 {
     const CAuctionEntry* entry = getSelected();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     const bool send = m_isConfirmed && entry && manager;
     CPopupWindow::finish(kSellingPopup, send, nullptr);
     if (send) {

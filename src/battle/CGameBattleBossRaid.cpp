@@ -26,12 +26,6 @@ const char* const kSectionLayout = "uieditor/battleUi_bosslist_listba.json";
 const char* const kRowLayout = "uieditor/battleUi_bosslist_table.json";
 const char* const kButtonSound = "sounds/EFF/button.mp3";
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 CUserInfo* userInfo()
 {
     CGameMain* main = CGameMain::getInstance();
@@ -269,7 +263,7 @@ void CGameBattleBossRaid::touchEvent(CRef* sender, CTouchEventType type)
         return;
     }
 
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (!net) {
         return;
     }

@@ -29,12 +29,6 @@ CUserInfo* userInfo()
     return main ? main->m_UserInfo : nullptr;
 }
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 } // namespace
 
 CGameBattleUser* CGameBattleUser::create()
@@ -143,7 +137,7 @@ bool CGameBattleUser::checkFit() const
 
 void CGameBattleUser::touchRefresh()
 {
-    if (CNetworkManager* net = network()) {
+    if (CNetworkManager* net = CGameApp::getNetworkManager()) {
         CGameSound::playEFF(CPopupWindow::kButtonSound);
         net->RequestBattleUser(0);
     }
@@ -159,7 +153,7 @@ void CGameBattleUser::touchAttack(CRef* sender)
         return;
     }
     m_SelectedRow = row;
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (!net || !checkFit()) {
         return;
     }
@@ -170,7 +164,7 @@ void CGameBattleUser::touchAttack(CRef* sender)
 void CGameBattleUser::touchLeader(CRef* sender)
 {
     const int row = getRowOf(sender);
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (row < 0 || !net) {
         return;
     }
@@ -182,7 +176,7 @@ void CGameBattleUser::touchLeader(CRef* sender)
 void CGameBattleUser::touchReconnaissance(CRef* sender)
 {
     const int row = getRowOf(sender);
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (row < 0 || !net || !checkFit()) {
         return;
     }

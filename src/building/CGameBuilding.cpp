@@ -46,12 +46,6 @@ CUserInfo* userInfo()
     return main ? main->m_UserInfo : nullptr;
 }
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 float hostHeight()
 {
     CGameMain* main = mainScene();
@@ -346,7 +340,7 @@ void CGameBuilding::touchEvent(CRef* sender, CTouchEventType type)
             }
         }
         CGameSound::playEFF(CPopupWindow::kButtonSound);
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestBuildingList(tab1 ? 1 : 3);
         }
         return;
@@ -552,7 +546,7 @@ void CGameBuilding::cbCloseBuyCount(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kBuyPopup, m_isConfirmed || m_isGotoShop, nullptr);
     const CBuilding* b = getSelected();
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (!m_isGotoShop && m_isConfirmed && b && net) {
         net->RequestBuildingBuy(b->m_BuildingIdx, static_cast<int>(m_CountSelector.m_Count));
     }
@@ -627,7 +621,7 @@ void CGameBuilding::cbCloseSaleCount(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kSalePopup, m_isConfirmed, nullptr);
     const CBuilding* b = getSelected();
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (m_isConfirmed && b && net) {
         net->RequestBuildingSale(b->m_BuildingIdx, static_cast<int>(m_CountSelector.m_Count));
     }

@@ -28,12 +28,6 @@ namespace {
 
 const int kPortuguese = 10;
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 CUserInfo* userInfo()
 {
     CGameMain* main = CGameMain::getInstance();
@@ -489,7 +483,7 @@ void CGameGuildChat::touchEvent(CRef* sender, CTouchEventType type)
     }
     const int id = getRowOf(sender);
     const CGuildChatEntry* entry = getEntry(id);
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     CGameMain* main = CGameMain::getInstance();
     if (!entry || !net || !main) {
         return;
@@ -548,7 +542,7 @@ void CGameGuildChat::touchWrite()
         main->setOneTimeMessage(getUiText(137));
     } else if (CUtility::UTF8StrLen(text.c_str()) <= kMaxChatChars) {
         CGameSound::playEFF(CPopupWindow::kButtonSound, false);
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestGuildChatInput(text.c_str());
         }
     } else {
@@ -579,7 +573,7 @@ void CGameGuildChat::callbackChatTimer(float /*dt*/)
     CInputLabelTTF* input = getInput();
     if (m_PollCounter > kPollTicks && getHeader() && !(input && input->isEditing()) &&
         !main->getChildByTag(kUserInfoWindowTag) && !main->getChildByTag(kSupportWindowTag)) {
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestGuildChatRefresh();
         }
         m_PollCounter = 0;

@@ -53,15 +53,9 @@ const bool s_BackKeyRows =
     CRunPosition::registerPopup(Screen::kSettingRunPosition, Screen::kSettingWindowTag, "close_button") &&
     CRunPosition::registerPopup(Screen::kMarkRunPosition, Screen::kMarkWindowTag, "close_button");
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 int myUid()
 {
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     return net ? net->m_Uid : 0;
 }
 
@@ -396,7 +390,7 @@ void CGameGuildMyGuild::cbCloseLeaveConfirm(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kLeavePopup, m_isConfirmed, nullptr);
     if (m_isConfirmed) {
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestGuildMyGuildLeave();
         }
     }
@@ -446,7 +440,7 @@ void CGameGuildMyGuild::cbCloseNewUserConfirm(CNode* /*node*/, void* /*data*/)
     const bool answered = m_ApplicantAnswer != 0 && applicant;
     CPopupWindow::finish(kNewUserPopup, answered, nullptr);
     if (answered) {
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestGuildMyGuildNewUserConfirm(applicant->uidx, m_ApplicantAnswer == 2 ? 1 : 0);
         }
     }
@@ -631,7 +625,7 @@ void CGameGuildMyGuild::cbCloseSetGradeConfirm(CNode* /*node*/, void* /*data*/)
         return;
     }
     const CGuildMember* member = getMember(m_SelectedIndex);
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (member && net) {
         if (m_GradeAction == kPromote) {
             net->RequestGuildMyGuildSetGrade(member->uidx, 1);
@@ -776,7 +770,7 @@ void CGameGuildMyGuild::cbCloseSetting(CNode* /*node*/, void* /*data*/)
     const std::string comment = CGuildText::cleanInput(getSettingText(2).c_str());
     CPopupWindow::finish(kSettingPopup, m_isConfirmed, nullptr);
     if (m_isConfirmed) {
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestGuildMyGuildSettingSave(m_SettingRequestPoint, m_SettingRecruitType, m_SettingMark,
                                                 name.c_str(), comment.c_str());
         }

@@ -32,12 +32,6 @@ const CPopupSpec kUserInfoPopup = {CGuildMember::kCardLayout, CGuildMember::kCar
 const CPopupSpec kJoinPopup = {CGameGuildSearchDetail::kJoinLayout, 318, 513, 512,
                                CGameGuildSearchDetail::kJoinRunPosition};
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 // The list under the page stays untouchable while the page is up.
 void lockListUnder()
 {
@@ -79,7 +73,7 @@ bool CGameGuildSearchDetail::init()
         return false;
     }
     (void)s_BackKeyRows;
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     m_From = net ? net->m_GuildSearchFrom : 0;
     return true;
 }
@@ -390,7 +384,7 @@ void CGameGuildSearchDetail::cbCloseJoinConfirm(CNode* /*node*/, void* /*data*/)
     CPopupWindow::finish(kJoinPopup, false, nullptr);
     lockListUnder();
     if (m_isJoinConfirmed) {
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestGuildSearchDetailJoin(m_Guild.m_GuildIdx, m_From);
         }
     }

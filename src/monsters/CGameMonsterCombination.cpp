@@ -65,12 +65,6 @@ CUserInfo* userInfo()
     return main ? main->m_UserInfo : nullptr;
 }
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 bool isListedGrade(int grade)
 {
     return grade >= CGameMonsterCombination::kFirstGrade && grade <= CGameMonsterCombination::kLastGrade;
@@ -449,7 +443,7 @@ void CGameMonsterCombination::touchEvent(CRef* sender, CTouchEventType type)
         if (CPopupWindow::isNamed(sender, "btt_mix_on")) {
             const CEntry* left = getEntry(m_SlotIndex[0]);
             const CEntry* right = getEntry(m_SlotIndex[1]);
-            CNetworkManager* manager = network();
+            CNetworkManager* manager = CGameApp::getNetworkManager();
             if (!left || !right || !manager) {
                 return;
             }
@@ -569,7 +563,7 @@ void CGameMonsterCombination::touchCombination(CRef* sender, CTouchEventType typ
     m_isGotoShop = false;
     CGameMain* main = CGameMain::getInstance();
     CUserInfo* info = userInfo();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (!main || !info) {
         return;
     }
@@ -764,7 +758,7 @@ void CGameMonsterCombination::cbCloseResult(CNode* /*node*/, void* /*data*/)
     if (main) {
         main->setRunPosition(kRunPosition, 0);
     }
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     CUserInfo* info = userInfo();
     if (!manager) {
         if (main) {

@@ -37,12 +37,6 @@ CUserInfo* userInfo()
     return main ? main->m_UserInfo : nullptr;
 }
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 float windowHeight()
 {
     return CDirector::getInstance()->getWinSize().height;
@@ -245,7 +239,7 @@ void CGameMonsterGuild::touchEvent(CRef* sender, CTouchEventType type)
     if (!isPress(sender, type)) {
         return;
     }
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (CPopupWindow::isNamed(sender, "monster_nn")) {
         const CNormalMonsterEntry* entry = getEntry(CNormalMonsterEntry::getCellId(sender));
         if (!entry) {

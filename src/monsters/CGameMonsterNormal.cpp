@@ -52,12 +52,6 @@ CUserInfo* userInfo()
     return main ? main->m_UserInfo : nullptr;
 }
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 const char* globalText(int n)
 {
     const CUserInfo* info = userInfo();
@@ -257,7 +251,7 @@ void CGameMonsterNormal::setContentsBuyMonsterBall(float y)
 void CGameMonsterNormal::touchEvent(CRef* sender, CTouchEventType type)
 {
     CPopupWindow::isPressed(sender, type); // the player's activity, whatever the event
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (const int tab = CMonsterTabBar::getTab(sender)) {
         if (type != CTouchEventType::ENDED) {
             return;
@@ -424,7 +418,7 @@ void CGameMonsterNormal::cbCloseMonsterInfo(CNode* /*node*/, void* /*data*/)
     CUserInfo* info = userInfo();
     if (info && info->mission_monsterbuy_idx == 2 && info->mission_monsterbuy_step == 2) {
         info->mission_monsterbuy_idx = 0;
-        if (CNetworkManager* manager = network()) {
+        if (CNetworkManager* manager = CGameApp::getNetworkManager()) {
             manager->RequestMissionMonsterBuySave(0);
         }
     }
@@ -592,7 +586,7 @@ void CGameMonsterNormal::cbCloseMonsterBuy(CNode* /*node*/, void* /*data*/)
     m_CountSelector.stopRepeat();
     CPopupWindow::finish(kBuyPopup, m_isConfirmed, CPopupWindow::getWindow(kInfoPopup));
     const CNormalMonsterEntry* entry = getSelected();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (m_isConfirmed && entry && manager) {
         manager->RequestMonsterNormalTransaction(entry->idx, static_cast<int>(m_CountSelector.m_Count));
     }
@@ -603,7 +597,7 @@ void CGameMonsterNormal::cbCloseMonsterSale(CNode* /*node*/, void* /*data*/)
     m_CountSelector.stopRepeat();
     CPopupWindow::finish(kSalePopup, m_isConfirmed, CPopupWindow::getWindow(kInfoPopup));
     const CNormalMonsterEntry* entry = getSelected();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (m_isConfirmed && entry && manager) {
         manager->RequestMonsterNormalTransaction(entry->idx, -static_cast<int>(m_CountSelector.m_Count));
     }

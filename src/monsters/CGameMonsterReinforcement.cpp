@@ -62,12 +62,6 @@ CUserInfo* userInfo()
     return main ? main->m_UserInfo : nullptr;
 }
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 int rowsOf(int count)
 {
     return count > 0 ? (count - 1) / CGameMonsterReinforcement::kColumns + 1 : 0;
@@ -624,7 +618,7 @@ void CGameMonsterReinforcement::touchEvent(CRef* sender, CTouchEventType type)
         }
         return false;
     };
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     CGameMain* main = CGameMain::getInstance();
     const bool isRow = CPopupWindow::isNamed(sender, "monster_nn") || CPopupWindow::isNamed(sender, "monster_kk");
     if (!isRow) {
@@ -808,7 +802,7 @@ void CGameMonsterReinforcement::touchReinforcement(CRef* sender, CTouchEventType
     m_isGotoShop = false;
     CGameMain* main = CGameMain::getInstance();
     CUserInfo* info = userInfo();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (!main || !info) {
         return;
     }
@@ -956,7 +950,7 @@ void CGameMonsterReinforcement::setWindowResult()
     CUniqueMonsterEntry::addPanelMonster(window, "info_mon_mix", CMonsterTable::isKind(m_NewIdx),
                                          CMonsterTable::getImageGrade(m_NewIdx), CMonsterTable::getImageIndex(m_NewIdx));
     if (CUserInfo* info = main->m_UserInfo) {
-        if (CNetworkManager* manager = network()) {
+        if (CNetworkManager* manager = CGameApp::getNetworkManager()) {
             info->gold = std::clamp<int64_t>(manager->m_ReinforceGold, 0, CUserInfo::kGoldCap);
         }
         main->updateFrameUserInfo();
@@ -986,7 +980,7 @@ void CGameMonsterReinforcement::cbCloseResult(CNode* /*node*/, void* /*data*/)
     if (main) {
         main->setRunPosition(kRunPosition, 0);
     }
-    if (CNetworkManager* manager = network()) {
+    if (CNetworkManager* manager = CGameApp::getNetworkManager()) {
         manager->RequestMonsterReinforcementList(true);
     } else if (main) {
         main->setTouch(true);

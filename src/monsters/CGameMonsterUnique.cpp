@@ -38,13 +38,6 @@ CUserInfo* userInfo()
     return main ? main->m_UserInfo : nullptr;
 }
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
-
 std::string fraction(int64_t shown, int64_t of)
 {
     char text[64];
@@ -269,7 +262,7 @@ void CGameMonsterUnique::touchEvent(CRef* sender, CTouchEventType type)
     if (!isPress(sender, type)) {
         return;
     }
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (CPopupWindow::isNamed(sender, "monster_kk")) {
         const CUniqueMonsterEntry* entry = getEntry(CUniqueMonsterEntry::getCellId(sender));
         if (!entry) {
@@ -385,7 +378,7 @@ void CGameMonsterUnique::cbCloseUniqueInfo(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::remove(kInfoPopup);
     CPopupWindow::restoreRunPosition(kInfoPopup);
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     CGameMain* main = CGameMain::getInstance();
     switch (m_InfoChoice) {
     case kInfoAuction:
@@ -472,7 +465,7 @@ void CGameMonsterUnique::cbCloseUniqueSale(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kSalePopup, m_isConfirmed, CPopupWindow::getWindow(kInfoPopup));
     const CUniqueMonsterEntry* entry = getSelected();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (m_isConfirmed && entry && manager) {
         manager->RequestMonsterUniqueSelling(entry->getRequestIdx());
     }
@@ -516,7 +509,7 @@ void CGameMonsterUnique::cbCloseSetDelegate(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kLeaderPopup, m_isConfirmed, CPopupWindow::getWindow(kInfoPopup));
     const CUniqueMonsterEntry* entry = getSelected();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (m_isConfirmed && entry && manager) {
         manager->RequestMonsterUniqueSetDelegate(entry->getRequestIdx());
     }

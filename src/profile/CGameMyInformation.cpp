@@ -50,12 +50,6 @@ CUserInfo* userInfo()
     return main ? main->m_UserInfo : nullptr;
 }
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 void noteActivity()
 {
     if (CGameMain* main = mainScene()) {
@@ -626,7 +620,7 @@ void CGameMyInformation::touchEvent(CRef* sender, CTouchEventType type)
         CPopupWindow::refuse(info ? info->getText(kTutorialRefusalText) : "");
         return;
     }
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (isTab) {
         CGameSound::playEFF(CPopupWindow::kButtonSound);
         if (net) {
@@ -874,7 +868,7 @@ void CGameMyInformation::setCloseStatPoint()
 void CGameMyInformation::cbCloseStatPoint(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kStatPointPopup, false, nullptr);
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (!net) {
         return;
     }
@@ -949,7 +943,7 @@ void CGameMyInformation::setCloseItemInfo()
 void CGameMyInformation::cbCloseItemInfo(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kItemInfoPopup, false, nullptr);
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (m_isConfirmed && net && m_SelectedIndex >= 0 && m_SelectedIndex < m_ItemCount) {
         net->RequestMyInformationItemSale(m_ItemIdx[static_cast<size_t>(m_SelectedIndex)], 1);
     }
