@@ -40,12 +40,6 @@ CGameMain* mainScene()
     return CGameMain::getInstance();
 }
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = mainScene();
-    return main ? main->m_UserInfo : nullptr;
-}
-
 float hostHeight()
 {
     CGameMain* main = mainScene();
@@ -83,7 +77,7 @@ std::string priceText(int64_t total)
 
 void refuse(int text)
 {
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     CPopupWindow::refuse(info ? info->getText(text) : "");
 }
 
@@ -133,7 +127,7 @@ int64_t CGameBuilding::getBonus(int goldBuilding, int goldItemBonus)
 
 bool CGameBuilding::isBuyStepAwaited()
 {
-    const CUserInfo* i = userInfo();
+    const CUserInfo* i = CGameMain::getCurrentUserInfo();
     return i && ((i->mission_building_idx == 1 && i->mission_building_step == 2) ||
                  (i->mission_bank_idx == 2 && i->mission_bank_step == 3) ||
                  (i->mission_clan_idx == 2 && i->mission_clan_step == 3));
@@ -180,7 +174,7 @@ void CGameBuilding::setDisplayFrame(int tab)
     if (CUtility::getCurrentLanguage() == kPortuguese) {
         Set::setImage(title, "title_img", "localization/portuguese/t_building.png");
     }
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info && info->mission_building_idx == 0 && info->mission_bank_idx == 0 &&
         (info->mission_clan_idx == 1 || info->mission_clan_idx == 2) && info->mission_clan_step == 2) {
         CTutorialRing::addTo(this, CPoint(479, hostHeight() - 78));
@@ -253,7 +247,7 @@ void CGameBuilding::setBuilding(float y, int id, int idx, const char* name, int 
     row->setPosition(0, y - kRowHeight);
     m_ListContainer->addChild(row, 10, kRowTagBase + id);
 
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info) {
         const bool build = info->mission_building_idx == 1 && info->mission_building_step == 1 && idx == 1;
         const bool bank = info->mission_building_idx == 0 &&
@@ -313,7 +307,7 @@ void CGameBuilding::touchEvent(CRef* sender, CTouchEventType type)
     if (isRow ? !isPress(sender, type) : type != CTouchEventType::ENDED) {
         return;
     }
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (!info) {
         return;
     }
@@ -462,7 +456,7 @@ void CGameBuilding::setWindowBuyCount()
     rules.m_WindowTag = kBuyPopup.m_WindowTag;
     rules.m_Total = [copy](int64_t n) { return getBuyTotal(copy, n); };
     rules.m_isShort = [](int64_t total) {
-        const CUserInfo* info = userInfo();
+        const CUserInfo* info = CGameMain::getCurrentUserInfo();
         return total > kGoldCap || !info || info->gold < total;
     };
     const std::string canPay = getUiText(8);
@@ -491,7 +485,7 @@ void CGameBuilding::touchBuyCount(CRef* sender, CTouchEventType type)
         return;
     }
     m_isGotoShop = false;
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (CPopupWindow::isNamed(sender, "close_button")) {
         if (info && info->mission_building_idx == 1) {
             if (info->mission_building_step == 2) {

@@ -28,12 +28,6 @@ namespace {
 
 const int kPortuguese = 10;
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = CGameMain::getInstance();
-    return main ? main->m_UserInfo : nullptr;
-}
-
 // The layout of an entry kind; null for a kind the board does not show.
 const char* kindLayout(int type)
 {
@@ -495,7 +489,7 @@ void CGameGuildChat::touchEvent(CRef* sender, CTouchEventType type)
             main->setOneTimeMessage(getUiText(139));
             return;
         }
-        CUserInfo* info = userInfo();
+        CUserInfo* info = CGameMain::getCurrentUserInfo();
         if (info && info->power > 0) {
             CGameSound::playEFF(CPopupWindow::kButtonSound, false);
             net->RequestBattleUserAttack(entry->target_user_idx, 0, 1);

@@ -59,12 +59,6 @@ const bool s_isResultRow = CRunPosition::registerPopup(
         }
     });
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = CGameMain::getInstance();
-    return main ? main->m_UserInfo : nullptr;
-}
-
 bool isListedGrade(int grade)
 {
     return grade >= CGameMonsterCombination::kFirstGrade && grade <= CGameMonsterCombination::kLastGrade;
@@ -298,7 +292,7 @@ void CGameMonsterCombination::setMonsterEntry(int column, float y, const CEntry&
     m_ListContainer->addChild(row, 10, kRowTagBase + entry.id);
     CUtility::setWidgetChildColorFlag(row->getWidgetByName(CPopupWindow::kPanelName), true);
 
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info && (info->mission_combination_idx == 2 || info->mission_combination_idx == 3) &&
         info->mission_combination_step == 0 && entry.idx == kTutorialKind) {
         info->mission_combination_step = 1;
@@ -395,7 +389,7 @@ void CGameMonsterCombination::pressBackKey()
 {
     CGameMain* main = CGameMain::getInstance();
     CTouchGroup* panel = getPanel();
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (main && panel && panel->isTouchEnabled() && info && info->mission_combination_idx == 0) {
         CWidget* right = panel->getWidgetByName("mon_nn_ri");
         CWidget* left = panel->getWidgetByName("mon_nn_le");
@@ -414,7 +408,7 @@ void CGameMonsterCombination::pressBackKey()
 void CGameMonsterCombination::touchEvent(CRef* sender, CTouchEventType type)
 {
     CPopupWindow::isPressed(sender, type); // the player's activity, whatever the event
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     const bool tutorial = info && info->mission_combination_idx == kTutorialCounter;
     const int step = info ? info->mission_combination_step : 0;
     // The tutorial keeps the player on this screen and its two slots.
@@ -509,7 +503,7 @@ void CGameMonsterCombination::setWindowCombination(int gold, int gem, int probab
         main->setTouch(true);
         return;
     }
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info && info->mission_combination_idx == kTutorialCounter && info->mission_combination_step == 4) {
         const float windowHeight = CDirector::getInstance()->getWinSize().height;
         CTutorialRing::addTo(main, CPoint(454, 80 + (windowHeight - kPricePopup.m_Height) / 2));
@@ -562,7 +556,7 @@ void CGameMonsterCombination::touchCombination(CRef* sender, CTouchEventType typ
     }
     m_isGotoShop = false;
     CGameMain* main = CGameMain::getInstance();
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     CNetworkManager* manager = CGameApp::getNetworkManager();
     if (!main || !info) {
         return;
@@ -759,7 +753,7 @@ void CGameMonsterCombination::cbCloseResult(CNode* /*node*/, void* /*data*/)
         main->setRunPosition(kRunPosition, 0);
     }
     CNetworkManager* manager = CGameApp::getNetworkManager();
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (!manager) {
         if (main) {
             main->setTouch(true);

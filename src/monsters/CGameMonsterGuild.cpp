@@ -31,12 +31,6 @@ const char* const kGradeImages[CGameMonsterGuild::kGrades] = {"common",  "uncomm
 const char* const kGradeLabels[CGameMonsterGuild::kGrades] = {"gr_common", "gr_uncommon", "gr_rare",   "gr_legend",
                                                               "gr_epic",   "gr_demigod",  "gr_god"};
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = CGameMain::getInstance();
-    return main ? main->m_UserInfo : nullptr;
-}
-
 float windowHeight()
 {
     return CDirector::getInstance()->getWinSize().height;
@@ -223,7 +217,7 @@ void CGameMonsterGuild::setGradeBar(float y, int grade)
 
 void CGameMonsterGuild::setMonsterEntry(int column, float y, const CNormalMonsterEntry& entry)
 {
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     entry.addCell(m_ListContainer, column, y, info ? info->level : 0, this, &CGameMonsterGuild::touchEvent);
 }
 

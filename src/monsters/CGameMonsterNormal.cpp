@@ -46,15 +46,9 @@ const char* const kGradeTabs[CGameMonsterNormal::kGrades][2] = {
     {"button_leg_on", "button_leg_off"}, {"button_epi_on", "button_epi_off"}, {"button_dem_on", "button_dem_off"},
 };
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = CGameMain::getInstance();
-    return main ? main->m_UserInfo : nullptr;
-}
-
 const char* globalText(int n)
 {
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     return info ? info->getText(n) : "";
 }
 
@@ -129,7 +123,7 @@ CTouchGroup* CGameMonsterNormal::getHeader() const
 
 bool CGameMonsterNormal::isBuyTutorial(int step) const
 {
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     return info && info->mission_monsterbuy_idx == 2 && info->mission_monsterbuy_step == step;
 }
 
@@ -222,7 +216,7 @@ void CGameMonsterNormal::setEntries(std::vector<CNormalMonsterEntry> entries)
 
 void CGameMonsterNormal::setMonsterEntry(int column, float y, const CNormalMonsterEntry& entry)
 {
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     entry.addCell(m_ListContainer, column, y, info ? info->level : 0, this, &CGameMonsterNormal::touchEvent);
     if (info && (info->mission_monsterbuy_idx == 1 || info->mission_monsterbuy_idx == 2) &&
         entry.idx == kTutorialKind) {
@@ -298,7 +292,7 @@ void CGameMonsterNormal::touchEvent(CRef* sender, CTouchEventType type)
         return;
     }
     m_SelectedIndex = entry->id;
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info && info->mission_monsterbuy_idx == 2) {
         if (entry->idx != kTutorialKind) {
             refuseByTutorial(kTextTutorialRefusal);
@@ -369,7 +363,7 @@ void CGameMonsterNormal::touchMonsterInfo(CRef* sender, CTouchEventType type)
     if (!entry) {
         return;
     }
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     const bool underTutorial = isBuyTutorialKind();
     const int64_t owned = entry->getShownCount();
     if (CPopupWindow::isNamed(sender, "button_wclose")) {
@@ -415,7 +409,7 @@ void CGameMonsterNormal::setCloseMonsterInfo()
 void CGameMonsterNormal::cbCloseMonsterInfo(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kInfoPopup, false, nullptr);
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info && info->mission_monsterbuy_idx == 2 && info->mission_monsterbuy_step == 2) {
         info->mission_monsterbuy_idx = 0;
         if (CNetworkManager* manager = CGameApp::getNetworkManager()) {
@@ -468,7 +462,7 @@ void CGameMonsterNormal::openCountPopup(bool buying)
         CWidgetSetter::setVisible(window, "scost_jewel_icon", inGems);
         rules.m_Total = [copy](int64_t count) { return getBuyTotal(copy, count); };
         rules.m_isShort = [inGems](int64_t total) {
-            const CUserInfo* player = userInfo();
+            const CUserInfo* player = CGameMain::getCurrentUserInfo();
             if (!player) {
                 return true;
             }
@@ -540,7 +534,7 @@ void CGameMonsterNormal::touchMonsterBuy(CRef* sender, CTouchEventType type)
             return;
         }
         if (underTutorial) {
-            if (CUserInfo* info = userInfo()) {
+            if (CUserInfo* info = CGameMain::getCurrentUserInfo()) {
                 info->mission_monsterbuy_step = 2;
             }
             removeRing(CGameMain::getInstance());

@@ -32,12 +32,6 @@ const bool s_isLeaderRow = CRunPosition::registerPopup(CGameMonsterUnique::kLead
 const bool s_isSaleRow = CRunPosition::registerPopup(CGameMonsterUnique::kSalePopup.m_RunPosition,
                                                      CGameMonsterUnique::kSalePopup.m_WindowTag, "w_button_close_rr");
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = CGameMain::getInstance();
-    return main ? main->m_UserInfo : nullptr;
-}
-
 std::string fraction(int64_t shown, int64_t of)
 {
     char text[64];
@@ -62,7 +56,7 @@ bool CGameMonsterUnique::init()
     m_AttackKey.fill(0);
     m_DefenseKey.fill(0);
     // The list refills the town's four monsters.
-    if (CUserInfo* info = userInfo()) {
+    if (CUserInfo* info = CGameMain::getCurrentUserInfo()) {
         for (int i = 0; i < CUserInfo::kUniqueSlots; ++i) {
             info->monster_unique_idx[i] = 0;
             info->monster_unique_midx[i] = 0;
@@ -199,7 +193,7 @@ void CGameMonsterUnique::setMonsterUniqueEntry(int column, float y, const CUniqu
     CWidgetSetter::setVisible(cell, "lead_icon", isLeader);
     CWidgetSetter::setVisible(cell, "batt_icon", false);
     CWidgetSetter::setVisible(cell, "def_icon", false);
-    entry.copyToTown(userInfo());
+    entry.copyToTown(CGameMain::getCurrentUserInfo());
 }
 
 void CGameMonsterUnique::setSortMonsterList()

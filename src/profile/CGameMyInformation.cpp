@@ -44,12 +44,6 @@ CGameMain* mainScene()
     return CGameMain::getInstance();
 }
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = mainScene();
-    return main ? main->m_UserInfo : nullptr;
-}
-
 void noteActivity()
 {
     if (CGameMain* main = mainScene()) {
@@ -217,7 +211,7 @@ CTouchGroup* CGameMyInformation::getListGroup(int tag) const
 
 bool CGameMyInformation::isMainTutorialStatStep() const
 {
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     return info && info->mission_idx == 7 && info->mission_step == 1;
 }
 
@@ -331,7 +325,7 @@ void CGameMyInformation::setUserInfo(float y, int statPoint, int statHp, int sta
     Set::setText(page, "def_percent", getWinRate(defWin, defLose));
 
     // 3. Name and level; 5. experience; 6. trophies.
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info) {
         Set::setText(page, "id", info->name);
         char level[32];
@@ -615,7 +609,7 @@ void CGameMyInformation::touchEvent(CRef* sender, CTouchEventType type)
         return;
     }
     const bool isTab = name == "button_1_off" || name == "button_2_off" || name == "button_3_off";
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (isMainTutorialStatStep() && (isTab || name == "button_get" || isItem)) {
         CPopupWindow::refuse(info ? info->getText(kTutorialRefusalText) : "");
         return;
@@ -875,7 +869,7 @@ void CGameMyInformation::cbCloseStatPoint(CNode* /*node*/, void* /*data*/)
     if (m_isConfirmed) {
         net->RequestMyInformationSetStatPoint(m_AddedHp, m_AddedEnergy, m_AddedPower, m_AddedAttack, m_AddedDefense);
     } else if (isMainTutorialStatStep()) {
-        userInfo()->mission_idx = 8;
+        CGameMain::getCurrentUserInfo()->mission_idx = 8;
         net->RequestMissionSave(8);
     }
 }
