@@ -75,6 +75,11 @@ CGameApp* CGameApp::getInstance()
     return s_Instance;
 }
 
+CNetworkManager* CGameApp::getNetworkManager()
+{
+    return s_Instance ? s_Instance->m_NetworkManager : nullptr;
+}
+
 bool CGameApp::applicationDidFinishLaunching()
 {
     s_Instance = this;

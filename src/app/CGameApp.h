@@ -34,6 +34,8 @@ public:
     // The one application object: registered as it is made (and again at
     // start), null after its destruction.
     static CGameApp* getInstance();
+    // The running application's network manager; null without one.
+    static CNetworkManager* getNetworkManager();
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

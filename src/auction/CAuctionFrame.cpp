@@ -21,19 +21,6 @@
 namespace {
 
 // The three caption labels of each tab.
-const char* const kCaptions[CAuctionFrame::kTabs][3] = {
-    {"button_1_txt", "button_1_txt_0", "button_1_off_txt"},
-    {"button_2_txt", "button_2_txt_0", "button_2_off_txt"},
-    {"button_3_txt", "button_3_txt_0", "button_3_off_txt"},
-    {"button_4_txt", "button_4_txt_0", "button_4_off_txt"},
-};
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 
 } // namespace
 
@@ -53,9 +40,7 @@ CTouchGroup* CAuctionFrame::addLayout(CGameListScreen* screen)
         CWidgetSetter::setImage(bar, "title_img", "localization/portuguese/t_trade.png");
     }
     for (int tab = 0; tab < kTabs; ++tab) {
-        for (const char* label : kCaptions[tab]) {
-            CWidgetSetter::setText(bar, label, screen->getUiText(tab));
-        }
+        CWidgetSetter::setTabCaption(bar, tab + 1, screen->getUiText(tab));
     }
     return bar;
 }
@@ -103,14 +88,14 @@ int CAuctionFrame::getTab(CRef* sender)
 
 void CAuctionFrame::requestFirstSearch()
 {
-    if (CNetworkManager* manager = network()) {
+    if (CNetworkManager* manager = CGameApp::getNetworkManager()) {
         manager->RequestAuctionSearch(1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0);
     }
 }
 
 void CAuctionFrame::press(int tab)
 {
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (!manager || tab < 1 || tab > kTabs) {
         return;
     }
@@ -149,19 +134,10 @@ float CAuctionFrame::atLeastView(float listHeight)
 
 void CAuctionFrame::setListHeight(CGameListScreen* screen, float listHeight)
 {
-    CGameMain* main = CGameMain::getInstance();
-    if (!screen || !main) {
+    if (!screen || !CGameMain::getInstance()) {
         return;
     }
-    const CSize container(640, listHeight + kContainerExtra);
-    if (CNode* content = screen->getListContainer()) {
-        content->setContentSize(container);
-    }
-    if (screen->m_ListView) {
-        screen->m_ListView->setContentSize(container);
-        const float top = -(listHeight - main->getContentHostHeight() + 103);
-        screen->m_ListView->setContentOffset(CPoint(0, top), false);
-    }
+    screen->setListHeightBelowBar(listHeight);
 }
 
 int64_t CAuctionFrame::getGridLines(int64_t count)

@@ -8,7 +8,6 @@
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CReplyReader.h"
-#include "platform/scene/CDirector.h"
 #include "platform/ui/CTouchGroup.h"
 
 #include <tinyxml2.h>
@@ -21,12 +20,6 @@ const bool s_isBoughtRow =
 const bool s_isSoldRow =
     CRunPosition::registerPopup(CGameAuctionCompleted::kSoldPopup.m_RunPosition,
                                 CGameAuctionCompleted::kSoldPopup.m_WindowTag, "button_wclose");
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
 
 } // namespace
 
@@ -50,10 +43,7 @@ void CGameAuctionCompleted::draw()
 
 float CGameAuctionCompleted::getListHeight(int64_t bought, int64_t sold)
 {
-    const float grid = CAuctionFrame::kGridLine;
-    float height = bought < 1 ? 233 : 153 + grid * static_cast<float>(CAuctionFrame::getGridLines(bought));
-    height += sold < 1 ? 80 : grid * static_cast<float>(CAuctionFrame::getGridLines(sold));
-    return CAuctionFrame::atLeastView(height + 102);
+    return getGridsHeight(bought, sold, 153);
 }
 
 int64_t CGameAuctionCompleted::getCommission(int64_t price, int64_t percent)
@@ -64,17 +54,6 @@ int64_t CGameAuctionCompleted::getCommission(int64_t price, int64_t percent)
 std::string CGameAuctionCompleted::getAgoText(int32_t time)
 {
     return std::string(CUtility::getDateTimeToShortString(time)) + " ago";
-}
-
-bool CGameAuctionCompleted::isHoldingFull() const
-{
-    return m_UniqueCount >= CAuctionFrame::getHoldingLimit(m_BuildingCount);
-}
-
-void CGameAuctionCompleted::setDisplayFrame()
-{
-    CAuctionFrame::add(this, kTab, &CGameAuctionCompleted::touchEvent);
-    CAuctionFrame::addList(this);
 }
 
 void CGameAuctionCompleted::setReply(const tinyxml2::XMLElement* root)
@@ -88,76 +67,18 @@ void CGameAuctionCompleted::setReply(const tinyxml2::XMLElement* root)
     m_Sold = CAuctionEntry::collect(root, "selling_monster", sold, false);
     m_BoughtCount = static_cast<int32_t>(m_Bought.size());
     m_SoldCount = static_cast<int32_t>(m_Sold.size());
-    CAuctionFrame::setListHeight(this, getListHeight(m_BoughtCount, m_SoldCount));
-    setGameContents();
-    if (m_ListContainer) {
-        const int columns = CUniqueMonsterEntry::kColumns;
-        const float grid = CAuctionFrame::kGridLine;
-        float y = m_ListContainer->getContentSize().height - 80 - 46;
-        setTitleBar(y, 0);
-        y -= 51 + 6;
-        int n = 0;
-        for (const CAuctionEntry& entry : m_Bought) {
-            setMonsterUniqueEntryBuy(n % columns, y - static_cast<float>(n / columns) * grid, entry);
-            ++n;
-        }
-        float y2 = y - grid * static_cast<float>(CAuctionFrame::getGridLines(m_BoughtCount));
-        if (m_BoughtCount < 1) {
-            setEmptyText(y, 81);
-            y2 = y - 80;
-        }
-        setTitleBar(y2, 1);
-        const float y3 = y2 - 51 - 6;
-        int k = 0;
-        for (const CAuctionEntry& entry : m_Sold) {
-            setMonsterUniqueEntrySale(k % columns, y3 - static_cast<float>(k / columns) * grid, entry);
-            ++k;
-        }
-        if (m_SoldCount < 1) {
-            setEmptyText(y3, 82);
-        }
-    }
+    setGrids(m_Bought, m_Sold);
     schedule(&CGameAuctionCompleted::callbackAuctionTimer, 1.0f);
-}
-
-void CGameAuctionCompleted::setGameContents()
-{
-    CTouchGroup* header = m_ListContainer ? CWidgetSetter::loadGroup(kHeaderLayout) : nullptr;
-    if (!header) {
-        return;
-    }
-    const float container = m_ListContainer->getContentSize().height;
-    const float window = CDirector::getInstance()->getWinSize().height;
-    header->setPosition(0, container - 80 - 46);
-    m_ListContainer->removeChildByTag(CAuctionFrame::kHeaderTag);
-    m_ListContainer->addChild(header, 1, CAuctionFrame::kHeaderTag);
-    CWidgetSetter::setText(header, "expl_txt", getUiText(53));
-    CAuctionFrame::addBackground(m_ListContainer, -(window - 158 - 50),
-                                 (container - 80 - 46) + (window - 158 - 50));
-}
-
-void CGameAuctionCompleted::setTitleBar(float y, int which)
-{
-    CAuctionFrame::addGridTitle(m_ListContainer, y, getUiText(which == 0 ? 54 : 55));
 }
 
 void CGameAuctionCompleted::setMonsterUniqueEntryBuy(int column, float y, const CAuctionEntry& entry)
 {
-    entry.m_Monster.addCell(m_ListContainer, column, y, CAuctionFrame::kCellOffset, this,
-                            &CGameAuctionCompleted::touchEvent);
+    addFirstCell(column, y, entry);
 }
 
 void CGameAuctionCompleted::setMonsterUniqueEntrySale(int column, float y, const CAuctionEntry& entry)
 {
-    if (CTouchGroup* cell = entry.m_Monster.addCell(m_ListContainer, column, y, CAuctionFrame::kCellOffset,
-                                                    this, &CGameAuctionCompleted::touchEvent)) {
-        cell->setTag(CAuctionFrame::kEndedCellTagBase + entry.id());
-    }
-}
-
-void CGameAuctionCompleted::setEmptyText(float y, int item)
-{
-    CAuctionFrame::addEmptyText(m_ListContainer, y, getUiText(item));
+    addSecondCell(column, y, entry);
 }
 
 void CGameAuctionCompleted::callbackAuctionTimer(float /*dt*/)
@@ -180,38 +101,6 @@ void CGameAuctionCompleted::callbackAuctionTimer(float /*dt*/)
         if (const CAuctionEntry* entry = getSold()) {
             CWidgetSetter::setText(window, "ftime_num", getAgoText(entry->time));
         }
-    }
-}
-
-void CGameAuctionCompleted::touchEvent(CRef* sender, CTouchEventType type)
-{
-    CPopupWindow::isPressed(sender, type); // the player's activity, whatever the event
-    if (const int tab = CAuctionFrame::getTab(sender)) {
-        if (type == CTouchEventType::ENDED && !isDragging()) {
-            CAuctionFrame::press(tab);
-        }
-        return;
-    }
-    if (!isPress(sender, type) || !CPopupWindow::isNamed(sender, "monster_kk")) {
-        return;
-    }
-    const int tag = CAuctionFrame::getGroupTag(sender);
-    if (tag < CAuctionFrame::kEndedCellTagBase) {
-        const int id = tag - CUniqueMonsterEntry::kCellTagBase;
-        if (!CAuctionEntry::find(m_Bought, id)) {
-            return;
-        }
-        m_SelectedRow = id;
-        CGameSound::playEFF(CPopupWindow::kButtonSound);
-        setWindowMonsterPurchasedGetMonster();
-    } else {
-        const int id = tag - CAuctionFrame::kEndedCellTagBase;
-        if (!CAuctionEntry::find(m_Sold, id)) {
-            return;
-        }
-        m_SelectedRow = id;
-        CGameSound::playEFF(CPopupWindow::kButtonSound);
-        setWindowMonsterSoldGetMoney();
     }
 }
 
@@ -256,13 +145,7 @@ void CGameAuctionCompleted::touchMonsterPurchasedGetMonster(CRef* sender, CTouch
         return;
     }
     if (isHoldingFull()) {
-        if (CGameMain* main = CGameMain::getInstance()) {
-            const std::string text =
-                CUtility::makeServerText(getUiText(86), static_cast<int64_t>(m_UniqueCount),
-                                         CAuctionFrame::getHoldingLimit(m_BuildingCount));
-            main->setErrorMessage(text.c_str(), CAuctionFrame::kCloseCode,
-                                  CPopupWindow::getWindow(kBoughtPopup));
-        }
+        setHoldingFullMessage(kBoughtPopup);
         return;
     }
     m_isCloseOnly = false;
@@ -278,7 +161,7 @@ void CGameAuctionCompleted::setCloseMonsterPurchasedGetMonster()
 void CGameAuctionCompleted::cbCloseMonsterPurchasedGetMonster(CNode* /*node*/, void* /*data*/)
 {
     const CAuctionEntry* entry = getBought();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     const bool send = !m_isCloseOnly && entry && manager;
     CPopupWindow::finish(kBoughtPopup, send, nullptr);
     if (send) {
@@ -337,7 +220,7 @@ void CGameAuctionCompleted::setCloseMonsterSoldGetMoney()
 void CGameAuctionCompleted::cbCloseMonsterSoldGetMoney(CNode* /*node*/, void* /*data*/)
 {
     const CAuctionEntry* entry = getSold();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     const bool send = !m_isCloseOnly && entry && manager;
     CPopupWindow::finish(kSoldPopup, send, nullptr);
     if (send) {

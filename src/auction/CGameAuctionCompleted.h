@@ -7,10 +7,7 @@
 // Built only by CNetworkManager::CallbackAuctionCompleted (in
 // CGameMain::m_GameAuctionCompleted); each collection rebuilds it.
 
-#include "auction/CAuctionEntry.h"
-#include "auction/CAuctionFrame.h"
-#include "main/CGameListScreen.h"
-#include "main/CPopupWindow.h"
+#include "auction/CAuctionGridScreen.h"
 
 #include <cstdint>
 #include <string>
@@ -21,12 +18,11 @@ class XMLElement;
 }
 class CTouchGroup;
 
-class CGameAuctionCompleted : public CGameListScreen {
+class CGameAuctionCompleted : public CAuctionGridScreen {
   public:
     static constexpr int kTextCount = CAuctionFrame::kTextCount;
     static constexpr int kRunPosition = 101;
     static constexpr int kTab = 4;
-    static constexpr float kBand = 320;
     static constexpr const char* kHeaderLayout = "uieditor/bazaarUi_complete.json";
 
     static inline const CPopupSpec kBoughtPopup{"uieditor/bazaarUi_ww_kkmon_buy_complete.json", 769, 257, 256,
@@ -35,7 +31,8 @@ class CGameAuctionCompleted : public CGameListScreen {
                                               103};
 
     static CGameAuctionCompleted* create();
-    CGameAuctionCompleted() : CGameListScreen(kRunPosition, kBand) {}
+    static constexpr CAuctionGrids kGrids{kTab, kHeaderLayout, 80, 53, {54, 55}, {81, 82}};
+    CGameAuctionCompleted() : CAuctionGridScreen(kRunPosition, kGrids) {}
     void onExit() override;
     void draw() override;
 
@@ -45,15 +42,10 @@ class CGameAuctionCompleted : public CGameListScreen {
     // "<elapsed> ago".
     static std::string getAgoText(int32_t time);
 
-    void setDisplayFrame() override;
-    void setGameContents() override;
     void setReply(const tinyxml2::XMLElement* root);
-    void setTitleBar(float y, int which);
     void setMonsterUniqueEntryBuy(int column, float y, const CAuctionEntry& entry);
     void setMonsterUniqueEntrySale(int column, float y, const CAuctionEntry& entry);
-    void setEmptyText(float y, int item);
     void callbackAuctionTimer(float dt);
-    void touchEvent(CRef* sender, CTouchEventType type);
 
     void setWindowMonsterPurchasedGetMonster();
     void touchMonsterPurchasedGetMonster(CRef* sender, CTouchEventType type);
@@ -67,16 +59,25 @@ class CGameAuctionCompleted : public CGameListScreen {
 
     const CAuctionEntry* getBought() const { return CAuctionEntry::find(m_Bought, m_SelectedRow); }
     const CAuctionEntry* getSold() const { return CAuctionEntry::find(m_Sold, m_SelectedRow); }
-    bool isHoldingFull() const;
 
+  protected:
+    void setFirstEntry(int column, float y, const CAuctionEntry& entry) override
+    {
+        setMonsterUniqueEntryBuy(column, y, entry);
+    }
+    void setSecondEntry(int column, float y, const CAuctionEntry& entry) override
+    {
+        setMonsterUniqueEntrySale(column, y, entry);
+    }
+    const std::vector<CAuctionEntry>& getFirst() const override { return m_Bought; }
+    const std::vector<CAuctionEntry>& getSecond() const override { return m_Sold; }
+    void setWindowFirst() override { setWindowMonsterPurchasedGetMonster(); }
+    void setWindowSecond() override { setWindowMonsterSoldGetMoney(); }
+
+  public:
     // ---- fields ----
     int32_t m_BoughtCount = 0;
     int32_t m_SoldCount = 0;
-    int32_t m_Commission = 0;
-    int32_t m_UniqueCount = 0;
-    int32_t m_BuildingCount = 0;
     std::vector<CAuctionEntry> m_Bought;
     std::vector<CAuctionEntry> m_Sold;
-    int32_t m_SelectedRow = -1;
-    bool m_isCloseOnly = false;
 };

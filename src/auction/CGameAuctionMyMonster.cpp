@@ -1,6 +1,7 @@
 #include "auction/CGameAuctionMyMonster.h"
 
 #include "app/CGameApp.h"
+#include "auction/CAuctionConfirm.h"
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
@@ -8,7 +9,6 @@
 #include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
 #include "net/CReplyReader.h"
-#include "platform/scene/CDirector.h"
 #include "platform/ui/CTouchGroup.h"
 
 #include <tinyxml2.h>
@@ -26,12 +26,6 @@ const bool s_isCancelConfirmRow =
 const bool s_isTimeOutRow =
     CRunPosition::registerPopup(CGameAuctionMyMonster::kTimeOutPopup.m_RunPosition,
                                 CGameAuctionMyMonster::kTimeOutPopup.m_WindowTag, "button_wclose");
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
 
 int remainingSeconds(const CAuctionEntry& entry)
 {
@@ -60,27 +54,13 @@ void CGameAuctionMyMonster::draw()
 
 float CGameAuctionMyMonster::getListHeight(int64_t selling, int64_t timeout)
 {
-    const float grid = CAuctionFrame::kGridLine;
-    float height = selling < 1 ? 232 : 152 + grid * static_cast<float>(CAuctionFrame::getGridLines(selling));
-    height += timeout < 1 ? 80 : grid * static_cast<float>(CAuctionFrame::getGridLines(timeout));
-    return CAuctionFrame::atLeastView(height + 102);
+    return getGridsHeight(selling, timeout, 152);
 }
 
 int64_t CGameAuctionMyMonster::getRemaining(int64_t time)
 {
     return std::max<int64_t>(
         0, CAuctionFrame::add64(CAuctionFrame::kListingSeconds, -std::max<int64_t>(time, -INT64_MAX)));
-}
-
-bool CGameAuctionMyMonster::isHoldingFull() const
-{
-    return m_UniqueCount >= CAuctionFrame::getHoldingLimit(m_BuildingCount);
-}
-
-void CGameAuctionMyMonster::setDisplayFrame()
-{
-    CAuctionFrame::add(this, kTab, &CGameAuctionMyMonster::touchEvent);
-    CAuctionFrame::addList(this);
 }
 
 void CGameAuctionMyMonster::setReply(const tinyxml2::XMLElement* root)
@@ -94,76 +74,18 @@ void CGameAuctionMyMonster::setReply(const tinyxml2::XMLElement* root)
     m_Timeout = CAuctionEntry::collect(root, "monster_timeout", timeout, false);
     m_SellingCount = static_cast<int32_t>(m_Selling.size());
     m_TimeoutCount = static_cast<int32_t>(m_Timeout.size());
-    CAuctionFrame::setListHeight(this, getListHeight(m_SellingCount, m_TimeoutCount));
-    setGameContents();
-    if (m_ListContainer) {
-        const int columns = CUniqueMonsterEntry::kColumns;
-        const float grid = CAuctionFrame::kGridLine;
-        float y = m_ListContainer->getContentSize().height - 79 - 46;
-        setTitleBar(y, 0);
-        y -= 51 + 6;
-        int n = 0;
-        for (const CAuctionEntry& entry : m_Selling) {
-            setMonsterUniqueEntrySelling(n % columns, y - static_cast<float>(n / columns) * grid, entry);
-            ++n;
-        }
-        float y2 = y - grid * static_cast<float>(CAuctionFrame::getGridLines(m_SellingCount));
-        if (m_SellingCount < 1) {
-            setEmptyText(y, 79);
-            y2 = y - 80;
-        }
-        setTitleBar(y2, 1);
-        const float y3 = y2 - 51 - 6;
-        int k = 0;
-        for (const CAuctionEntry& entry : m_Timeout) {
-            setMonsterUniqueEntryTimeOut(k % columns, y3 - static_cast<float>(k / columns) * grid, entry);
-            ++k;
-        }
-        if (m_TimeoutCount < 1) {
-            setEmptyText(y3, 80);
-        }
-    }
+    setGrids(m_Selling, m_Timeout);
     schedule(&CGameAuctionMyMonster::callbackAuctionTimer, 1.0f);
-}
-
-void CGameAuctionMyMonster::setGameContents()
-{
-    CTouchGroup* header = m_ListContainer ? CWidgetSetter::loadGroup(kHeaderLayout) : nullptr;
-    if (!header) {
-        return;
-    }
-    const float container = m_ListContainer->getContentSize().height;
-    const float window = CDirector::getInstance()->getWinSize().height;
-    header->setPosition(0, container - 79 - 46);
-    m_ListContainer->removeChildByTag(CAuctionFrame::kHeaderTag);
-    m_ListContainer->addChild(header, 1, CAuctionFrame::kHeaderTag);
-    CWidgetSetter::setText(header, "expl_txt", getUiText(42));
-    CAuctionFrame::addBackground(m_ListContainer, -(window - 158 - 50),
-                                 (container - 79 - 46) + (window - 158 - 50));
-}
-
-void CGameAuctionMyMonster::setTitleBar(float y, int which)
-{
-    CAuctionFrame::addGridTitle(m_ListContainer, y, getUiText(which == 0 ? 75 : 76));
 }
 
 void CGameAuctionMyMonster::setMonsterUniqueEntrySelling(int column, float y, const CAuctionEntry& entry)
 {
-    entry.m_Monster.addCell(m_ListContainer, column, y, CAuctionFrame::kCellOffset, this,
-                            &CGameAuctionMyMonster::touchEvent);
+    addFirstCell(column, y, entry);
 }
 
 void CGameAuctionMyMonster::setMonsterUniqueEntryTimeOut(int column, float y, const CAuctionEntry& entry)
 {
-    if (CTouchGroup* cell = entry.m_Monster.addCell(m_ListContainer, column, y, CAuctionFrame::kCellOffset,
-                                                    this, &CGameAuctionMyMonster::touchEvent)) {
-        cell->setTag(CAuctionFrame::kEndedCellTagBase + entry.id());
-    }
-}
-
-void CGameAuctionMyMonster::setEmptyText(float y, int item)
-{
-    CAuctionFrame::addEmptyText(m_ListContainer, y, getUiText(item));
+    addSecondCell(column, y, entry);
 }
 
 void CGameAuctionMyMonster::callbackAuctionTimer(float /*dt*/)
@@ -176,38 +98,6 @@ void CGameAuctionMyMonster::callbackAuctionTimer(float /*dt*/)
             CWidgetSetter::setText(window, "stime_num",
                                    CUtility::getDateTimeToShortString(remainingSeconds(*entry)));
         }
-    }
-}
-
-void CGameAuctionMyMonster::touchEvent(CRef* sender, CTouchEventType type)
-{
-    CPopupWindow::isPressed(sender, type); // the player's activity, whatever the event
-    if (const int tab = CAuctionFrame::getTab(sender)) {
-        if (type == CTouchEventType::ENDED && !isDragging()) {
-            CAuctionFrame::press(tab);
-        }
-        return;
-    }
-    if (!isPress(sender, type) || !CPopupWindow::isNamed(sender, "monster_kk")) {
-        return;
-    }
-    const int tag = CAuctionFrame::getGroupTag(sender);
-    if (tag < CAuctionFrame::kEndedCellTagBase) {
-        const int id = tag - CUniqueMonsterEntry::kCellTagBase;
-        if (!CAuctionEntry::find(m_Selling, id)) {
-            return;
-        }
-        m_SelectedRow = id;
-        CGameSound::playEFF(CPopupWindow::kButtonSound);
-        setWindowMonsterCancel();
-    } else {
-        const int id = tag - CAuctionFrame::kEndedCellTagBase;
-        if (!CAuctionEntry::find(m_Timeout, id)) {
-            return;
-        }
-        m_SelectedRow = id;
-        CGameSound::playEFF(CPopupWindow::kButtonSound);
-        setWindowMonsterTimeOutGetMonster();
     }
 }
 
@@ -261,7 +151,7 @@ void CGameAuctionMyMonster::setCloseMonsterCancel()
 void CGameAuctionMyMonster::cbCloseMonsterCancel(CNode* /*node*/, void* /*data*/)
 {
     const CAuctionEntry* entry = getSelling();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     const bool send = m_isConfirmed && entry && manager;
     CPopupWindow::finish(kCancelPopup, send, nullptr);
     if (send) {
@@ -271,35 +161,13 @@ void CGameAuctionMyMonster::cbCloseMonsterCancel(CNode* /*node*/, void* /*data*/
 
 void CGameAuctionMyMonster::setWindowMonsterCancelConfirm()
 {
-    const CAuctionEntry* entry = getSelling();
-    CTouchGroup* window = entry ? CPopupWindow::open(kCancelConfirmPopup) : nullptr;
-    if (!window) {
-        if (CGameMain* main = CGameMain::getInstance()) {
-            main->setTouchChildNode(CPopupWindow::getWindow(kCancelPopup), true);
-        }
-        return;
-    }
-    CWidgetSetter::setText(window, "title_1", getUiText(48));
-    CWidgetSetter::setText(window, "title_2", getUiText(48));
-    CWidgetSetter::setText(window, "monbuy_txt",
-                           CUtility::makeServerText(getUiText(49), entry->m_Monster.getFullName()));
-    CWidgetSetter::setText(window, "cfm_txt", getUiText(50));
-    CWidgetSetter::setText(window, "cancle_txt", getUiText(51));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameAuctionMyMonster::touchMonsterCancelConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this,
-                             &CGameAuctionMyMonster::touchMonsterCancelConfirm);
+    CAuctionConfirm::open(this, kCancelConfirmPopup, kCancelPopup, getSelling(), 48,
+                          &CGameAuctionMyMonster::touchMonsterCancelConfirm);
 }
 
 void CGameAuctionMyMonster::touchMonsterCancelConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
-        return;
-    }
-    if (CPopupWindow::isNamed(sender, "button_cfm")) {
-        m_isConfirmed = true;
-    } else if (CPopupWindow::isNamed(sender, "button_cancle")) {
-        m_isConfirmed = false;
-    } else {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
     CPopupWindow::accept();
@@ -313,12 +181,9 @@ void CGameAuctionMyMonster::setCloseMonsterCancelConfirm()
 
 void CGameAuctionMyMonster::cbCloseMonsterCancelConfirm(CNode* /*node*/, void* /*data*/)
 {
-    if (m_isConfirmed) {
-        CPopupWindow::finish(kCancelConfirmPopup, true, nullptr);
+    if (CAuctionConfirm::finish(kCancelConfirmPopup, kCancelPopup, m_isConfirmed)) {
         setCloseMonsterCancel();
-        return;
     }
-    CPopupWindow::finish(kCancelConfirmPopup, false, CPopupWindow::getWindow(kCancelPopup));
 }
 
 // ---------------------------------------------------------------------------
@@ -362,13 +227,7 @@ void CGameAuctionMyMonster::touchMonsterTimeOutGetMonster(CRef* sender, CTouchEv
     }
     if (isHoldingFull()) {
         CGameSound::playEFF(CPopupWindow::kErrorSound);
-        if (CGameMain* main = CGameMain::getInstance()) {
-            const std::string text =
-                CUtility::makeServerText(getUiText(86), static_cast<int64_t>(m_UniqueCount),
-                                         CAuctionFrame::getHoldingLimit(m_BuildingCount));
-            main->setErrorMessage(text.c_str(), CAuctionFrame::kCloseCode,
-                                  CPopupWindow::getWindow(kTimeOutPopup));
-        }
+        setHoldingFullMessage(kTimeOutPopup);
         return;
     }
     m_isCloseOnly = false;
@@ -384,7 +243,7 @@ void CGameAuctionMyMonster::setCloseMonsterTimeOutGetMonster()
 void CGameAuctionMyMonster::cbCloseMonsterTimeOutGetMonster(CNode* /*node*/, void* /*data*/)
 {
     const CAuctionEntry* entry = getTimeout();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     const bool send = !m_isCloseOnly && entry && manager;
     CPopupWindow::finish(kTimeOutPopup, send, nullptr);
     if (send) {

@@ -8,10 +8,7 @@
 // (in CGameMain::m_GameAuctionMyMonster); each withdrawal or take-back
 // rebuilds it.
 
-#include "auction/CAuctionEntry.h"
-#include "auction/CAuctionFrame.h"
-#include "main/CGameListScreen.h"
-#include "main/CPopupWindow.h"
+#include "auction/CAuctionGridScreen.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,12 +18,11 @@ class XMLElement;
 }
 class CTouchGroup;
 
-class CGameAuctionMyMonster : public CGameListScreen {
+class CGameAuctionMyMonster : public CAuctionGridScreen {
   public:
     static constexpr int kTextCount = CAuctionFrame::kTextCount;
     static constexpr int kRunPosition = 104;
     static constexpr int kTab = 3;
-    static constexpr float kBand = 320;
     static constexpr const char* kHeaderLayout = "uieditor/bazaarUi_saleing.json";
 
     static inline const CPopupSpec kCancelPopup{"uieditor/bazaarUi_ww_kkmon_sale_cancel.json", 795, 257, 256,
@@ -37,7 +33,8 @@ class CGameAuctionMyMonster : public CGameListScreen {
                                                  107};
 
     static CGameAuctionMyMonster* create();
-    CGameAuctionMyMonster() : CGameListScreen(kRunPosition, kBand) {}
+    static constexpr CAuctionGrids kGrids{kTab, kHeaderLayout, 79, 42, {75, 76}, {79, 80}};
+    CGameAuctionMyMonster() : CAuctionGridScreen(kRunPosition, kGrids) {}
     void onExit() override;
     void draw() override;
 
@@ -45,15 +42,10 @@ class CGameAuctionMyMonster : public CGameListScreen {
     // The time left of a listing `time` seconds old: never below 0.
     static int64_t getRemaining(int64_t time);
 
-    void setDisplayFrame() override;
-    void setGameContents() override;
     void setReply(const tinyxml2::XMLElement* root);
-    void setTitleBar(float y, int which);
     void setMonsterUniqueEntrySelling(int column, float y, const CAuctionEntry& entry);
     void setMonsterUniqueEntryTimeOut(int column, float y, const CAuctionEntry& entry);
-    void setEmptyText(float y, int item);
     void callbackAuctionTimer(float dt);
-    void touchEvent(CRef* sender, CTouchEventType type);
 
     void setWindowMonsterCancel();
     void touchMonsterCancel(CRef* sender, CTouchEventType type);
@@ -72,19 +64,27 @@ class CGameAuctionMyMonster : public CGameListScreen {
 
     const CAuctionEntry* getSelling() const { return CAuctionEntry::find(m_Selling, m_SelectedRow); }
     const CAuctionEntry* getTimeout() const { return CAuctionEntry::find(m_Timeout, m_SelectedRow); }
-    // The holding limit is reached.
-    bool isHoldingFull() const;
 
+  protected:
+    void setFirstEntry(int column, float y, const CAuctionEntry& entry) override
+    {
+        setMonsterUniqueEntrySelling(column, y, entry);
+    }
+    void setSecondEntry(int column, float y, const CAuctionEntry& entry) override
+    {
+        setMonsterUniqueEntryTimeOut(column, y, entry);
+    }
+    const std::vector<CAuctionEntry>& getFirst() const override { return m_Selling; }
+    const std::vector<CAuctionEntry>& getSecond() const override { return m_Timeout; }
+    void setWindowFirst() override { setWindowMonsterCancel(); }
+    void setWindowSecond() override { setWindowMonsterTimeOutGetMonster(); }
+
+  public:
     // ---- fields ----
     // The two counts, capped at the entries the reply holds.
     int32_t m_SellingCount = 0;
     int32_t m_TimeoutCount = 0;
-    int32_t m_Commission = 0;
-    int32_t m_UniqueCount = 0;
-    int32_t m_BuildingCount = 0;
     std::vector<CAuctionEntry> m_Selling;
     std::vector<CAuctionEntry> m_Timeout;
-    int32_t m_SelectedRow = -1;
     bool m_isConfirmed = false;
-    bool m_isCloseOnly = false;
 };

@@ -1,6 +1,7 @@
 #include "auction/CGameAuctionSearch.h"
 
 #include "app/CGameApp.h"
+#include "auction/CAuctionConfirm.h"
 #include "kit/CGameSound.h"
 #include "kit/CMonsterTable.h"
 #include "kit/CUtility.h"
@@ -56,12 +57,6 @@ const CFilterBox kFilterBoxes[] = {
     {"check_ri_on_3", "oncheck_ri_3", &CAuctionSearchOptions::grade_5, nullptr, 0},
     {"check_ri_on_4", "oncheck_ri_4", &CAuctionSearchOptions::grade_6, nullptr, 0},
 };
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
 
 std::string name(const char* format, const char* part)
 {
@@ -318,7 +313,7 @@ void CGameAuctionSearch::setEmptyText(float y, int item)
 
 void CGameAuctionSearch::requestSearch(int64_t page, int sort) const
 {
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (!manager) {
         return;
     }
@@ -506,7 +501,7 @@ void CGameAuctionSearch::touchMonsterBuy(CRef* sender, CTouchEventType type)
     }
     const CAuctionEntry* entry = getSelected();
     CGameMain* main = CGameMain::getInstance();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (!entry || !main || !manager) {
         return;
     }
@@ -546,7 +541,7 @@ void CGameAuctionSearch::cbCloseMonsterBuy(CNode* /*node*/, void* /*data*/)
     }
     CPopupWindow::finish(kBuyPopup, m_isConfirmed, nullptr);
     const CAuctionEntry* entry = getSelected();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (m_isConfirmed && entry && manager) {
         manager->RequestAuctionSearchBuy(entry->getRequestIdx());
     } else if (m_isConfirmed) {
@@ -558,34 +553,13 @@ void CGameAuctionSearch::cbCloseMonsterBuy(CNode* /*node*/, void* /*data*/)
 
 void CGameAuctionSearch::setWindowMonsterBuyConfirm()
 {
-    const CAuctionEntry* entry = getSelected();
-    CTouchGroup* window = entry ? CPopupWindow::open(kBuyConfirmPopup) : nullptr;
-    if (!window) {
-        if (CGameMain* main = CGameMain::getInstance()) {
-            main->setTouchChildNode(CPopupWindow::getWindow(kBuyPopup), true);
-        }
-        return;
-    }
-    CWidgetSetter::setText(window, "title_1", getUiText(27));
-    CWidgetSetter::setText(window, "title_2", getUiText(27));
-    CWidgetSetter::setText(window, "monbuy_txt",
-                           CUtility::makeServerText(getUiText(28), entry->m_Monster.getFullName()));
-    CWidgetSetter::setText(window, "cfm_txt", getUiText(29));
-    CWidgetSetter::setText(window, "cancle_txt", getUiText(30));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameAuctionSearch::touchMonsterBuyConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameAuctionSearch::touchMonsterBuyConfirm);
+    CAuctionConfirm::open(this, kBuyConfirmPopup, kBuyPopup, getSelected(), 27,
+                          &CGameAuctionSearch::touchMonsterBuyConfirm);
 }
 
 void CGameAuctionSearch::touchMonsterBuyConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
-        return;
-    }
-    if (CPopupWindow::isNamed(sender, "button_cancle")) {
-        m_isConfirmed = false;
-    } else if (CPopupWindow::isNamed(sender, "button_cfm")) {
-        m_isConfirmed = true;
-    } else {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
     CPopupWindow::accept();
@@ -599,10 +573,7 @@ void CGameAuctionSearch::setCloseMonsterBuyConfirm()
 
 void CGameAuctionSearch::cbCloseMonsterBuyConfirm(CNode* /*node*/, void* /*data*/)
 {
-    if (m_isConfirmed) {
-        CPopupWindow::finish(kBuyConfirmPopup, true, nullptr);
+    if (CAuctionConfirm::finish(kBuyConfirmPopup, kBuyPopup, m_isConfirmed)) {
         setCloseMonsterBuy();
-        return;
     }
-    CPopupWindow::finish(kBuyConfirmPopup, false, CPopupWindow::getWindow(kBuyPopup));
 }

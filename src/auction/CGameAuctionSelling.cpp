@@ -1,6 +1,7 @@
 #include "auction/CGameAuctionSelling.h"
 
 #include "app/CGameApp.h"
+#include "auction/CAuctionConfirm.h"
 #include "kit/CGameSound.h"
 #include "kit/CInputLabelTTF.h"
 #include "kit/CUtility.h"
@@ -25,12 +26,6 @@ const bool s_isSellingRow =
 const bool s_isSellingConfirmRow =
     CRunPosition::registerPopup(CGameAuctionSelling::kSellingConfirmPopup.m_RunPosition,
                                 CGameAuctionSelling::kSellingConfirmPopup.m_WindowTag, "button_cancle");
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
 
 } // namespace
 
@@ -251,7 +246,7 @@ void CGameAuctionSelling::setCloseMonsterSelling()
 void CGameAuctionSelling::cbCloseMonsterSelling(CNode* /*node*/, void* /*data*/)
 {
     const CAuctionEntry* entry = getSelected();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     const bool send = m_isConfirmed && entry && manager;
     CPopupWindow::finish(kSellingPopup, send, nullptr);
     if (send) {
@@ -261,34 +256,13 @@ void CGameAuctionSelling::cbCloseMonsterSelling(CNode* /*node*/, void* /*data*/)
 
 void CGameAuctionSelling::setWindowMonsterSellingConfirm()
 {
-    const CAuctionEntry* entry = getSelected();
-    CTouchGroup* window = entry ? CPopupWindow::open(kSellingConfirmPopup) : nullptr;
-    if (!window) {
-        if (CGameMain* main = CGameMain::getInstance()) {
-            main->setTouchChildNode(CPopupWindow::getWindow(kSellingPopup), true);
-        }
-        return;
-    }
-    CWidgetSetter::setText(window, "title_1", getUiText(37));
-    CWidgetSetter::setText(window, "title_2", getUiText(37));
-    CWidgetSetter::setText(window, "monbuy_txt",
-                           CUtility::makeServerText(getUiText(38), entry->m_Monster.getFullName()));
-    CWidgetSetter::setText(window, "cfm_txt", getUiText(39));
-    CWidgetSetter::setText(window, "cancle_txt", getUiText(40));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameAuctionSelling::touchMonsterSellingConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameAuctionSelling::touchMonsterSellingConfirm);
+    CAuctionConfirm::open(this, kSellingConfirmPopup, kSellingPopup, getSelected(), 37,
+                          &CGameAuctionSelling::touchMonsterSellingConfirm);
 }
 
 void CGameAuctionSelling::touchMonsterSellingConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
-        return;
-    }
-    if (CPopupWindow::isNamed(sender, "button_cfm")) {
-        m_isConfirmed = true;
-    } else if (CPopupWindow::isNamed(sender, "button_cancle")) {
-        m_isConfirmed = false;
-    } else {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
     CPopupWindow::accept();
@@ -302,10 +276,7 @@ void CGameAuctionSelling::setCloseMonsterSellingConfirm()
 
 void CGameAuctionSelling::cbCloseMonsterSellingConfirm(CNode* /*node*/, void* /*data*/)
 {
-    if (m_isConfirmed) {
-        CPopupWindow::finish(kSellingConfirmPopup, true, nullptr);
+    if (CAuctionConfirm::finish(kSellingConfirmPopup, kSellingPopup, m_isConfirmed)) {
         setCloseMonsterSelling();
-        return;
     }
-    CPopupWindow::finish(kSellingConfirmPopup, false, CPopupWindow::getWindow(kSellingPopup));
 }

@@ -55,6 +55,13 @@ void addToTown(CGameMain* main, const CAuctionEntry* entry)
     }
 }
 
+// An action's text floating over its tab, asked for again; the tab lit.
+void showDone(CGameMain* main, const std::string& done)
+{
+    main->setOneTimeMessage(done.c_str());
+    highlightAuctionTab(main);
+}
+
 int64_t goldOf(const tinyxml2::XMLElement* element, const char* name)
 {
     return std::min(CReplyReader::int64Attribute(element, name), CUserInfo::kGoldCap);
@@ -96,30 +103,25 @@ void CNetworkManager::RequestAuctionSearchBuy(int mdbidx)
 
 void CNetworkManager::CallbackAuctionSearchBuy(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
-    CReply reply = getReply(response);
-    if (!reply) {
-        return;
-    }
-    if (const tinyxml2::XMLElement* user = reply.child("user_info"); user && main->m_UserInfo) {
-        main->m_UserInfo->gold = goldOf(user, "gold");
-        // The gold on the status bar follows at once.
-        main->updateFrameUserInfo();
-    }
-    reply = CReply();
-    main->setLoading(false);
-    CGameAuctionSearch* screen = main->m_GameAuctionSearch;
-    if (!screen) {
-        main->setTouch(true);
-        return;
-    }
-    const std::string done = keptText(screen, 68);
-    screen->requestSearch(1, screen->m_SearchOptions.sort);
-    main->setOneTimeMessage(done.c_str());
-    highlightAuctionTab(main);
+    finishActionReply(
+        response,
+        [](CGameMain* main, const CReply& reply) {
+            if (const tinyxml2::XMLElement* user = reply.child("user_info"); user && main->m_UserInfo) {
+                main->m_UserInfo->gold = goldOf(user, "gold");
+                // The gold on the status bar follows at once.
+                main->updateFrameUserInfo();
+            }
+        },
+        [](CGameMain* main) {
+            CGameAuctionSearch* screen = main->m_GameAuctionSearch;
+            if (!screen) {
+                main->setTouch(true);
+                return;
+            }
+            const std::string done = keptText(screen, 68);
+            screen->requestSearch(1, screen->m_SearchOptions.sort);
+            showDone(main, done);
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -153,20 +155,11 @@ void CNetworkManager::RequestAuctionSellingUploadMonster(int mdbidx, int64_t pri
 
 void CNetworkManager::CallbackAuctionSellingUploadMonster(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
-    CReply reply = getReply(response);
-    if (!reply) {
-        return;
-    }
-    reply = CReply();
-    main->setLoading(false);
-    const std::string done = keptText(main->m_GameAuctionSelling, 41);
-    RequestAuctionSelling();
-    main->setOneTimeMessage(done.c_str());
-    highlightAuctionTab(main);
+    finishActionReply(response, [this](CGameMain* main) {
+        const std::string done = keptText(main->m_GameAuctionSelling, 41);
+        RequestAuctionSelling();
+        showDone(main, done);
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -198,20 +191,11 @@ void CNetworkManager::RequestAuctionMyMonsterCancel(int mdbidx)
 
 void CNetworkManager::CallbackAuctionMyMonsterCancel(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
-    CReply reply = getReply(response);
-    if (!reply) {
-        return;
-    }
-    reply = CReply();
-    main->setLoading(false);
-    const std::string done = keptText(main->m_GameAuctionMyMonster, 52);
-    RequestAuctionMyMonster();
-    main->setOneTimeMessage(done.c_str());
-    highlightAuctionTab(main);
+    finishActionReply(response, [this](CGameMain* main) {
+        const std::string done = keptText(main->m_GameAuctionMyMonster, 52);
+        RequestAuctionMyMonster();
+        showDone(main, done);
+    });
 }
 
 void CNetworkManager::RequestAuctionMyMonsterTimeOutGetMonster(int mdbidx)
@@ -223,22 +207,13 @@ void CNetworkManager::RequestAuctionMyMonsterTimeOutGetMonster(int mdbidx)
 void CNetworkManager::CallbackAuctionMyMonsterTimeOutGetMonster(CHttpClient* /*client*/,
                                                                 CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
-    CReply reply = getReply(response);
-    if (!reply) {
-        return;
-    }
-    reply = CReply();
-    main->setLoading(false);
-    CGameAuctionMyMonster* screen = main->m_GameAuctionMyMonster;
-    const std::string done = keptText(screen, 61);
-    addToTown(main, screen ? screen->getTimeout() : nullptr);
-    RequestAuctionMyMonster();
-    main->setOneTimeMessage(done.c_str());
-    highlightAuctionTab(main);
+    finishActionReply(response, [this](CGameMain* main) {
+        CGameAuctionMyMonster* screen = main->m_GameAuctionMyMonster;
+        const std::string done = keptText(screen, 61);
+        addToTown(main, screen ? screen->getTimeout() : nullptr);
+        RequestAuctionMyMonster();
+        showDone(main, done);
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -271,22 +246,13 @@ void CNetworkManager::RequestAuctionCompletedPurchasedGetMonster(int mdbidx)
 void CNetworkManager::CallbackAuctionCompletedPurchasedGetMonster(CHttpClient* /*client*/,
                                                                   CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
-    CReply reply = getReply(response);
-    if (!reply) {
-        return;
-    }
-    reply = CReply();
-    main->setLoading(false);
-    CGameAuctionCompleted* screen = main->m_GameAuctionCompleted;
-    const std::string done = keptText(screen, 74);
-    addToTown(main, screen ? screen->getBought() : nullptr);
-    RequestAuctionCompleted();
-    main->setOneTimeMessage(done.c_str());
-    highlightAuctionTab(main);
+    finishActionReply(response, [this](CGameMain* main) {
+        CGameAuctionCompleted* screen = main->m_GameAuctionCompleted;
+        const std::string done = keptText(screen, 74);
+        addToTown(main, screen ? screen->getBought() : nullptr);
+        RequestAuctionCompleted();
+        showDone(main, done);
+    });
 }
 
 void CNetworkManager::RequestAuctionCompletedSoldGetMoney(int mdbidx)
@@ -297,22 +263,17 @@ void CNetworkManager::RequestAuctionCompletedSoldGetMoney(int mdbidx)
 
 void CNetworkManager::CallbackAuctionCompletedSoldGetMoney(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
-    CReply reply = getReply(response);
-    if (!reply) {
-        return;
-    }
-    main->setLoading(false);
-    const std::string done = keptText(main->m_GameAuctionCompleted, 67);
-    if (const tinyxml2::XMLElement* result = reply.child("result"); result && main->m_UserInfo) {
-        main->m_UserInfo->gold = goldOf(result, "user_gold");
-        main->updateFrameUserInfo();
-    }
-    reply = CReply();
-    RequestAuctionCompleted();
-    main->setOneTimeMessage(done.c_str());
-    highlightAuctionTab(main);
+    finishActionReply(
+        response,
+        [](CGameMain* main, const CReply& reply) {
+            if (const tinyxml2::XMLElement* result = reply.child("result"); result && main->m_UserInfo) {
+                main->m_UserInfo->gold = goldOf(result, "user_gold");
+                main->updateFrameUserInfo();
+            }
+        },
+        [this](CGameMain* main) {
+            const std::string done = keptText(main->m_GameAuctionCompleted, 67);
+            RequestAuctionCompleted();
+            showDone(main, done);
+        });
 }

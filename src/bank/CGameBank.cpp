@@ -37,14 +37,6 @@ int64_t playerGold()
     return main && main->m_UserInfo ? main->m_UserInfo->gold : 0;
 }
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
-
-
 } // namespace
 
 const CPopupSpec CGameBank::kSavePopup = {kSaveLayout, 577, 257, 256, kSaveRunPosition, true, 0};
@@ -264,7 +256,7 @@ void CGameBank::cbCloseSave(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kSavePopup, m_isConfirmed, nullptr);
     if (m_isConfirmed) {
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestBankSave(m_CountSelector.m_Count);
         }
     }
@@ -356,7 +348,7 @@ void CGameBank::cbCloseDebit(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kDebitPopup, m_isConfirmed, nullptr);
     if (m_isConfirmed) {
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestBankDebit(m_CountSelector.m_Count);
         }
     }

@@ -38,13 +38,8 @@ CTouchGroup* CBattleTabBar::load(CGameScreen* screen, int tab, float y)
             CWidgetSetter::setLive(tabs, getOffName(other), false);
         }
     }
-    const char* const captions[3][3] = {{"button_1_txt", "button_1_txt_0", "button_1_off_txt"},
-                                        {"button_2_txt", "button_2_txt_0", "button_2_off_txt"},
-                                        {"button_3_txt", "button_3_txt_0", "button_3_off_txt"}};
     for (int caption = 0; caption < 3; ++caption) {
-        for (const char* name : captions[caption]) {
-            CWidgetSetter::setText(tabs, name, screen->getUiText(caption));
-        }
+        CWidgetSetter::setTabCaption(tabs, caption + 1, screen->getUiText(caption));
     }
     return tabs;
 }

@@ -29,12 +29,6 @@ const char* const kButtonSound = "sounds/EFF/button.mp3";
 const char* const kErrorSound = "sounds/EFF/error.mp3";
 const char* const kBossMusic = "sounds/BGM/battle_boss.mp3";
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 // The back key on the fight: a plain tap on "button_back" while the arena
 // accepts touches.
 const bool s_BackKey = CRunPosition::registerRule(CGameBattleBossBattle::kRunPosition, [](CGameMain* main) {
@@ -230,7 +224,7 @@ void CGameBattleBossBattle::touchEvent(CRef* sender, CTouchEventType type)
         return;
     }
 
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     CUserInfo* info = main->m_UserInfo;
     if (!net || !info) {
         return;

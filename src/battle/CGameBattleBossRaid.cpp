@@ -26,18 +26,6 @@ const char* const kSectionLayout = "uieditor/battleUi_bosslist_listba.json";
 const char* const kRowLayout = "uieditor/battleUi_bosslist_table.json";
 const char* const kButtonSound = "sounds/EFF/button.mp3";
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
-CUserInfo* userInfo()
-{
-    CGameMain* main = CGameMain::getInstance();
-    return main ? main->m_UserInfo : nullptr;
-}
-
 bool isListWidget(const std::string& name)
 {
     return name == "button_att" || name == "button_detail";
@@ -58,7 +46,7 @@ bool CGameBattleBossRaid::init()
         return false;
     }
     // The town's raid boss is chosen again from this list.
-    if (CUserInfo* info = userInfo()) {
+    if (CUserInfo* info = CGameMain::getCurrentUserInfo()) {
         info->boss_idx = 0;
         info->boss_midx = 0;
     }
@@ -217,7 +205,7 @@ void CGameBattleBossRaid::setBoss(float y, int id, int idx, int midx, const char
     }
 
     // The town shows the first raid still inside its time.
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info && info->boss_idx == 0 && info->boss_midx == 0 && time < kBossRaidLifeSeconds && damage < hpMax) {
         info->boss_idx = idx;
         info->boss_midx = midx;
@@ -279,7 +267,7 @@ void CGameBattleBossRaid::touchEvent(CRef* sender, CTouchEventType type)
         return;
     }
 
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (!net) {
         return;
     }

@@ -21,12 +21,6 @@ const CPopupSpec kInfoPopup = {CGameBattleClanRevenge::kInfoLayout,    388, CGam
 const bool s_isInfoRowRegistered = CRunPosition::registerPopup(
     CGameBattleClanRevenge::kInfoRunPosition, CGameBattleClanRevenge::kInfoWindowTag, "close_button");
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 } // namespace
 
 CGameBattleClanRevenge* CGameBattleClanRevenge::create()
@@ -85,7 +79,7 @@ void CGameBattleClanRevenge::touchAttack(CRef* sender)
         return;
     }
     m_SelectedRow = row;
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (!net || !checkPower()) {
         return;
     }
@@ -96,7 +90,7 @@ void CGameBattleClanRevenge::touchAttack(CRef* sender)
 void CGameBattleClanRevenge::touchReconnaissance(CRef* sender)
 {
     const int row = getRowOf(sender);
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (row < 0 || !net) {
         return;
     }

@@ -30,12 +30,6 @@ bool isRowButton(const std::string& name)
     return name == "button_mon_kk" || name == "Button_att" || name == "btton_recon";
 }
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 } // namespace
 
 CGameBattleOpponentList::CGameBattleOpponentList(int runPosition, int tab)
@@ -218,7 +212,7 @@ void CGameBattleOpponentList::touchEvent(CRef* sender, CTouchEventType type)
     if (!isPressAllowed(name)) {
         return;
     }
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (!net) {
         return;
     }

@@ -23,18 +23,6 @@ const CPopupSpec kInfoPopup = {CGameBattleUser::kInfoLayout,    216, CGameBattle
 const bool s_isInfoRowRegistered =
     CRunPosition::registerPopup(CGameBattleUser::kInfoRunPosition, CGameBattleUser::kInfoWindowTag, "close_button");
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = CGameMain::getInstance();
-    return main ? main->m_UserInfo : nullptr;
-}
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 } // namespace
 
 CGameBattleUser* CGameBattleUser::create()
@@ -71,7 +59,7 @@ CTouchGroup* CGameBattleUser::setBattleUser(float y, int id, int uid, const char
                                             int leaderKind)
 {
     CTouchGroup* row = CGameBattleOpponentList::setBattleUser(y, id, uid, name, level, honor, leaderKind);
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (row && info && (info->mission_battle_idx == 1 || info->mission_battle_idx == 2)) {
         if (CSprite* ring = CSprite::create("img/Common/tutorial_ring.png")) {
             ring->setAnchorPoint(CPoint(0.5f, 0.5f));
@@ -102,14 +90,14 @@ void CGameBattleUser::setHeaderButtons(CTouchGroup* header)
 
 bool CGameBattleUser::isTutorialGate() const
 {
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     return info && info->mission_battle_idx == 2 && info->mission_battle_step == 1;
 }
 
 bool CGameBattleUser::isPressAllowed(const std::string& name)
 {
     if (isTutorialGate() && name != "Button_att") {
-        CPopupWindow::refuse(userInfo()->getText(18));
+        CPopupWindow::refuse(CGameMain::getCurrentUserInfo()->getText(18));
         return false;
     }
     return true;
@@ -143,7 +131,7 @@ bool CGameBattleUser::checkFit() const
 
 void CGameBattleUser::touchRefresh()
 {
-    if (CNetworkManager* net = network()) {
+    if (CNetworkManager* net = CGameApp::getNetworkManager()) {
         CGameSound::playEFF(CPopupWindow::kButtonSound);
         net->RequestBattleUser(0);
     }
@@ -159,7 +147,7 @@ void CGameBattleUser::touchAttack(CRef* sender)
         return;
     }
     m_SelectedRow = row;
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (!net || !checkFit()) {
         return;
     }
@@ -170,7 +158,7 @@ void CGameBattleUser::touchAttack(CRef* sender)
 void CGameBattleUser::touchLeader(CRef* sender)
 {
     const int row = getRowOf(sender);
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (row < 0 || !net) {
         return;
     }
@@ -182,7 +170,7 @@ void CGameBattleUser::touchLeader(CRef* sender)
 void CGameBattleUser::touchReconnaissance(CRef* sender)
 {
     const int row = getRowOf(sender);
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (row < 0 || !net || !checkFit()) {
         return;
     }

@@ -56,12 +56,6 @@ const bool s_isClanRevengeRowRegistered = CRunPosition::registerPopup(
 const bool s_isLevelUpRowRegistered = CRunPosition::registerPopup(CGameBattleUserResult::kLevelUpRunPosition,
                                                                   CGameBattleUserResult::kLevelUpWindowTag, "button_cfm");
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 void turnForever(CTouchGroup* group, const char* name)
 {
     if (CWidget* widget = group ? group->getWidgetByName(name) : nullptr) {
@@ -357,7 +351,7 @@ void CGameBattleUserResult::touchEvent(CRef* sender, CTouchEventType type)
         return;
     }
     CGameMain* main = CGameMain::getInstance();
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     const CUserInfo* info = main ? main->m_UserInfo : nullptr;
     if (!main || !net || !info) {
         return;
@@ -444,7 +438,7 @@ void CGameBattleUserResult::cbCloseLevelUp(CNode* /*node*/, void* /*data*/)
 void CGameBattleUserResult::setWindowClanRevenge()
 {
     CGameMain* main = CGameMain::getInstance();
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     CTouchGroup* window = CPopupWindow::open(kClanRevengePopup);
     if (!window || !main) {
         return;
@@ -510,7 +504,7 @@ void CGameBattleUserResult::cbCloseClanRevenge(CNode* /*node*/, void* /*data*/)
     }
     if (m_isRevengeConfirmed) {
         m_isRevengeConfirmed = false;
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestBattleUserSetClanRevenge(m_TargetUid);
         }
         return;

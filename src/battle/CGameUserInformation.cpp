@@ -41,12 +41,6 @@ const bool s_isBackKeyRegistered =
         screen->touchEvent(back, CTouchEventType::ENDED);
     });
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 // A tag of base + id when it fits, else none.
 int childTag(int base, int id)
 {
@@ -335,7 +329,7 @@ void CGameUserInformation::touchEvent(CRef* sender, CTouchEventType type)
     }
 
     const std::string name = widget->getName();
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     CUserInfo* info = main->m_UserInfo;
     if (name == "button_back") {
         CGameSound::playEFF(CPopupWindow::kButtonSound);

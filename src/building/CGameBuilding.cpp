@@ -40,18 +40,6 @@ CGameMain* mainScene()
     return CGameMain::getInstance();
 }
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = mainScene();
-    return main ? main->m_UserInfo : nullptr;
-}
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 float hostHeight()
 {
     CGameMain* main = mainScene();
@@ -89,7 +77,7 @@ std::string priceText(int64_t total)
 
 void refuse(int text)
 {
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     CPopupWindow::refuse(info ? info->getText(text) : "");
 }
 
@@ -139,7 +127,7 @@ int64_t CGameBuilding::getBonus(int goldBuilding, int goldItemBonus)
 
 bool CGameBuilding::isBuyStepAwaited()
 {
-    const CUserInfo* i = userInfo();
+    const CUserInfo* i = CGameMain::getCurrentUserInfo();
     return i && ((i->mission_building_idx == 1 && i->mission_building_step == 2) ||
                  (i->mission_bank_idx == 2 && i->mission_bank_step == 3) ||
                  (i->mission_clan_idx == 2 && i->mission_clan_step == 3));
@@ -186,7 +174,7 @@ void CGameBuilding::setDisplayFrame(int tab)
     if (CUtility::getCurrentLanguage() == kPortuguese) {
         Set::setImage(title, "title_img", "localization/portuguese/t_building.png");
     }
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info && info->mission_building_idx == 0 && info->mission_bank_idx == 0 &&
         (info->mission_clan_idx == 1 || info->mission_clan_idx == 2) && info->mission_clan_step == 2) {
         CTutorialRing::addTo(this, CPoint(479, hostHeight() - 78));
@@ -206,12 +194,7 @@ void CGameBuilding::setDisplayFrame(int tab)
         } else {
             Set::setLive(title, off, this, &CGameBuilding::touchEvent);
         }
-        const char* caption = getUiText(i == 1 ? 0 : 2);
-        for (const char* format : {"button_%d_txt", "button_%d_txt_0", "button_%d_off_txt"}) {
-            char name[32];
-            std::snprintf(name, sizeof(name), format, i);
-            Set::setText(title, name, caption);
-        }
+        Set::setTabCaption(title, i, getUiText(i == 1 ? 0 : 2));
     }
 }
 
@@ -264,7 +247,7 @@ void CGameBuilding::setBuilding(float y, int id, int idx, const char* name, int 
     row->setPosition(0, y - kRowHeight);
     m_ListContainer->addChild(row, 10, kRowTagBase + id);
 
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info) {
         const bool build = info->mission_building_idx == 1 && info->mission_building_step == 1 && idx == 1;
         const bool bank = info->mission_building_idx == 0 &&
@@ -324,7 +307,7 @@ void CGameBuilding::touchEvent(CRef* sender, CTouchEventType type)
     if (isRow ? !isPress(sender, type) : type != CTouchEventType::ENDED) {
         return;
     }
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (!info) {
         return;
     }
@@ -351,7 +334,7 @@ void CGameBuilding::touchEvent(CRef* sender, CTouchEventType type)
             }
         }
         CGameSound::playEFF(CPopupWindow::kButtonSound);
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestBuildingList(tab1 ? 1 : 3);
         }
         return;
@@ -473,7 +456,7 @@ void CGameBuilding::setWindowBuyCount()
     rules.m_WindowTag = kBuyPopup.m_WindowTag;
     rules.m_Total = [copy](int64_t n) { return getBuyTotal(copy, n); };
     rules.m_isShort = [](int64_t total) {
-        const CUserInfo* info = userInfo();
+        const CUserInfo* info = CGameMain::getCurrentUserInfo();
         return total > kGoldCap || !info || info->gold < total;
     };
     const std::string canPay = getUiText(8);
@@ -502,7 +485,7 @@ void CGameBuilding::touchBuyCount(CRef* sender, CTouchEventType type)
         return;
     }
     m_isGotoShop = false;
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (CPopupWindow::isNamed(sender, "close_button")) {
         if (info && info->mission_building_idx == 1) {
             if (info->mission_building_step == 2) {
@@ -557,7 +540,7 @@ void CGameBuilding::cbCloseBuyCount(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kBuyPopup, m_isConfirmed || m_isGotoShop, nullptr);
     const CBuilding* b = getSelected();
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (!m_isGotoShop && m_isConfirmed && b && net) {
         net->RequestBuildingBuy(b->m_BuildingIdx, static_cast<int>(m_CountSelector.m_Count));
     }
@@ -632,7 +615,7 @@ void CGameBuilding::cbCloseSaleCount(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kSalePopup, m_isConfirmed, nullptr);
     const CBuilding* b = getSelected();
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (m_isConfirmed && b && net) {
         net->RequestBuildingSale(b->m_BuildingIdx, static_cast<int>(m_CountSelector.m_Count));
     }

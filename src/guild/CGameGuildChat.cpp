@@ -28,18 +28,6 @@ namespace {
 
 const int kPortuguese = 10;
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
-CUserInfo* userInfo()
-{
-    CGameMain* main = CGameMain::getInstance();
-    return main ? main->m_UserInfo : nullptr;
-}
-
 // The layout of an entry kind; null for a kind the board does not show.
 const char* kindLayout(int type)
 {
@@ -479,20 +467,8 @@ const CGuildChatEntry* CGameGuildChat::getEntry(int id) const
 
 void CGameGuildChat::touchEvent(CRef* sender, CTouchEventType type)
 {
-    CGuildText::touchActivity();
-    auto* widget = dynamic_cast<CWidget*>(sender);
-    if (!widget) {
-        return;
-    }
-    const std::string name = widget->getName();
-    if (isDragWidget(name)) {
-        if (!isPress(sender, type)) {
-            return;
-        }
-    } else if (type != CTouchEventType::ENDED) {
-        return;
-    }
-    if (CGuildTabBar::press(name)) {
+    std::string name;
+    if (!CGuildTabBar::takeTouch(this, sender, type, isDragWidget, &name)) {
         return;
     }
     if (name == "button_write") {
@@ -501,7 +477,7 @@ void CGameGuildChat::touchEvent(CRef* sender, CTouchEventType type)
     }
     const int id = getRowOf(sender);
     const CGuildChatEntry* entry = getEntry(id);
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     CGameMain* main = CGameMain::getInstance();
     if (!entry || !net || !main) {
         return;
@@ -513,7 +489,7 @@ void CGameGuildChat::touchEvent(CRef* sender, CTouchEventType type)
             main->setOneTimeMessage(getUiText(139));
             return;
         }
-        CUserInfo* info = userInfo();
+        CUserInfo* info = CGameMain::getCurrentUserInfo();
         if (info && info->power > 0) {
             CGameSound::playEFF(CPopupWindow::kButtonSound, false);
             net->RequestBattleUserAttack(entry->target_user_idx, 0, 1);
@@ -560,7 +536,7 @@ void CGameGuildChat::touchWrite()
         main->setOneTimeMessage(getUiText(137));
     } else if (CUtility::UTF8StrLen(text.c_str()) <= kMaxChatChars) {
         CGameSound::playEFF(CPopupWindow::kButtonSound, false);
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestGuildChatInput(text.c_str());
         }
     } else {
@@ -591,7 +567,7 @@ void CGameGuildChat::callbackChatTimer(float /*dt*/)
     CInputLabelTTF* input = getInput();
     if (m_PollCounter > kPollTicks && getHeader() && !(input && input->isEditing()) &&
         !main->getChildByTag(kUserInfoWindowTag) && !main->getChildByTag(kSupportWindowTag)) {
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestGuildChatRefresh();
         }
         m_PollCounter = 0;

@@ -9,6 +9,7 @@
 #include "kit/CInputLabelTTF.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
+#include "main/CConfirmBox.h"
 #include "main/CGameMain.h"
 #include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
@@ -163,20 +164,8 @@ void CGameGuildCreate::setRequestPoint(int point)
 
 void CGameGuildCreate::touchEvent(CRef* sender, CTouchEventType type)
 {
-    CGuildText::touchActivity();
-    auto* widget = dynamic_cast<CWidget*>(sender);
-    if (!widget) {
-        return;
-    }
-    const std::string name = widget->getName();
-    if (isFormButton(name)) {
-        if (!isPress(sender, type)) {
-            return;
-        }
-    } else if (type != CTouchEventType::ENDED) {
-        return;
-    }
-    if (CGuildTabBar::press(name)) {
+    std::string name;
+    if (!CGuildTabBar::takeTouch(this, sender, type, isFormButton, &name)) {
         return;
     }
     if (name == "button_make") {
@@ -267,25 +256,13 @@ void CGameGuildCreate::setWindowCreateConfirm()
     if (!window) {
         return;
     }
-    CPopupWindow::setLabel(window, "title_1", getUiText(67));
-    CPopupWindow::setLabel(window, "title_2", getUiText(67));
-    CPopupWindow::setLabel(window, "monbuy_txt", getUiText(68));
-    CPopupWindow::setLabel(window, "cfm_txt", getUiText(69));
-    CPopupWindow::setLabel(window, "cancle_txt", getUiText(70));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameGuildCreate::touchCreateConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameGuildCreate::touchCreateConfirm);
+    CConfirmBox::setTexts(window, getUiText(67), getUiText(68), getUiText(69), getUiText(70));
+    CConfirmBox::setAnswers(window, this, &CGameGuildCreate::touchCreateConfirm);
 }
 
 void CGameGuildCreate::touchCreateConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
-        return;
-    }
-    if (CPopupWindow::isNamed(sender, "button_cfm")) {
-        m_isCreateConfirmed = true;
-    } else if (CPopupWindow::isNamed(sender, "button_cancle")) {
-        m_isCreateConfirmed = false;
-    } else {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isCreateConfirmed)) {
         return;
     }
     CPopupWindow::accept();

@@ -227,20 +227,9 @@ bool CGameGuildList::isListButton(const std::string& name) const
 
 void CGameGuildList::touchEvent(CRef* sender, CTouchEventType type)
 {
-    CGuildText::touchActivity();
-    auto* widget = dynamic_cast<CWidget*>(sender);
-    if (!widget) {
-        return;
-    }
-    const std::string name = widget->getName();
-    if (isListButton(name)) {
-        if (!isPress(sender, type)) {
-            return;
-        }
-    } else if (type != CTouchEventType::ENDED) {
-        return;
-    }
-    if (CGuildTabBar::press(name)) {
+    std::string name;
+    if (!CGuildTabBar::takeTouch(
+            this, sender, type, [this](const std::string& n) { return isListButton(n); }, &name)) {
         return;
     }
     if (name == "button_emp") {

@@ -9,6 +9,7 @@
 #include "kit/CInputLabelTTF.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
+#include "main/CConfirmBox.h"
 #include "main/CGameMain.h"
 #include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
@@ -52,15 +53,9 @@ const bool s_BackKeyRows =
     CRunPosition::registerPopup(Screen::kSettingRunPosition, Screen::kSettingWindowTag, "close_button") &&
     CRunPosition::registerPopup(Screen::kMarkRunPosition, Screen::kMarkWindowTag, "close_button");
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 int myUid()
 {
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     return net ? net->m_Uid : 0;
 }
 
@@ -326,22 +321,11 @@ const CGuildMember* CGameGuildMyGuild::getMember(int id) const
 
 void CGameGuildMyGuild::touchEvent(CRef* sender, CTouchEventType type)
 {
-    CGuildText::touchActivity();
+    std::string name;
+    if (!CGuildTabBar::takeTouch(this, sender, type, isDragWidget, &name)) {
+        return;
+    }
     auto* widget = dynamic_cast<CWidget*>(sender);
-    if (!widget) {
-        return;
-    }
-    const std::string name = widget->getName();
-    if (isDragWidget(name)) {
-        if (!isPress(sender, type)) {
-            return;
-        }
-    } else if (type != CTouchEventType::ENDED) {
-        return;
-    }
-    if (CGuildTabBar::press(name)) {
-        return;
-    }
     if (name == "button_out") {
         CGameSound::playEFF(CPopupWindow::kButtonSound, false);
         setWindowLeaveConfirm();
@@ -384,25 +368,15 @@ void CGameGuildMyGuild::setWindowLeaveConfirm()
     if (!window) {
         return;
     }
-    CPopupWindow::setLabel(window, "title_1", getUiText(74));
-    CPopupWindow::setLabel(window, "title_2", getUiText(74));
-    CPopupWindow::setLabel(window, "monbuy_txt", getUiText(75));
-    CPopupWindow::setLabel(window, "cfm_txt", getUiText(76));
-    CPopupWindow::setLabel(window, "cancle_txt", getUiText(77));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameGuildMyGuild::touchLeaveConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameGuildMyGuild::touchLeaveConfirm);
+    CConfirmBox::setTexts(window, getUiText(74), getUiText(75), getUiText(76), getUiText(77));
+    CConfirmBox::setAnswers(window, this, &CGameGuildMyGuild::touchLeaveConfirm);
 }
 
 void CGameGuildMyGuild::touchLeaveConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
-    const std::string name = nameOf(sender);
-    if (name != "button_cfm" && name != "button_cancle") {
-        return;
-    }
-    m_isConfirmed = name == "button_cfm";
     CPopupWindow::accept();
     setCloseLeaveConfirm();
 }
@@ -416,7 +390,7 @@ void CGameGuildMyGuild::cbCloseLeaveConfirm(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kLeavePopup, m_isConfirmed, nullptr);
     if (m_isConfirmed) {
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestGuildMyGuildLeave();
         }
     }
@@ -431,14 +405,9 @@ void CGameGuildMyGuild::setWindowNewUserConfirm()
     if (!window) {
         return;
     }
-    CPopupWindow::setLabel(window, "title_1", getUiText(99));
-    CPopupWindow::setLabel(window, "title_2", getUiText(99));
-    CPopupWindow::setLabel(window, "monbuy_txt", getUiText(100));
-    CPopupWindow::setLabel(window, "cfm_txt", getUiText(101));
-    CPopupWindow::setLabel(window, "cancle_txt", getUiText(102));
+    CConfirmBox::setTexts(window, getUiText(99), getUiText(100), getUiText(101), getUiText(102));
     CPopupWindow::wireButton(window, "button_close", this, &CGameGuildMyGuild::touchNewUserConfirm);
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameGuildMyGuild::touchNewUserConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameGuildMyGuild::touchNewUserConfirm);
+    CConfirmBox::setAnswers(window, this, &CGameGuildMyGuild::touchNewUserConfirm);
 }
 
 void CGameGuildMyGuild::touchNewUserConfirm(CRef* sender, CTouchEventType type)
@@ -471,7 +440,7 @@ void CGameGuildMyGuild::cbCloseNewUserConfirm(CNode* /*node*/, void* /*data*/)
     const bool answered = m_ApplicantAnswer != 0 && applicant;
     CPopupWindow::finish(kNewUserPopup, answered, nullptr);
     if (answered) {
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestGuildMyGuildNewUserConfirm(applicant->uidx, m_ApplicantAnswer == 2 ? 1 : 0);
         }
     }
@@ -616,8 +585,6 @@ void CGameGuildMyGuild::setWindowSetGradeConfirm(int action)
     if (!window) {
         return;
     }
-    CPopupWindow::setLabel(window, "title_1", getUiText(108 + action));
-    CPopupWindow::setLabel(window, "title_2", getUiText(108 + action));
     int text = 111;
     if (action == kDemote) {
         text = 113;
@@ -626,23 +593,15 @@ void CGameGuildMyGuild::setWindowSetGradeConfirm(int action)
     } else if (member->guild_grade == 2) {
         text = 112;
     }
-    CPopupWindow::setLabel(window, "monbuy_txt", getUiText(text));
-    CPopupWindow::setLabel(window, "cfm_txt", getUiText(115));
-    CPopupWindow::setLabel(window, "cancle_txt", getUiText(116));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameGuildMyGuild::touchSetGradeConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameGuildMyGuild::touchSetGradeConfirm);
+    CConfirmBox::setTexts(window, getUiText(108 + action), getUiText(text), getUiText(115), getUiText(116));
+    CConfirmBox::setAnswers(window, this, &CGameGuildMyGuild::touchSetGradeConfirm);
 }
 
 void CGameGuildMyGuild::touchSetGradeConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
-    const std::string name = nameOf(sender);
-    if (name != "button_cfm" && name != "button_cancle") {
-        return;
-    }
-    m_isConfirmed = name == "button_cfm";
     CPopupWindow::accept();
     setCloseSetGradeConfirm();
 }
@@ -666,7 +625,7 @@ void CGameGuildMyGuild::cbCloseSetGradeConfirm(CNode* /*node*/, void* /*data*/)
         return;
     }
     const CGuildMember* member = getMember(m_SelectedIndex);
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (member && net) {
         if (m_GradeAction == kPromote) {
             net->RequestGuildMyGuildSetGrade(member->uidx, 1);
@@ -811,7 +770,7 @@ void CGameGuildMyGuild::cbCloseSetting(CNode* /*node*/, void* /*data*/)
     const std::string comment = CGuildText::cleanInput(getSettingText(2).c_str());
     CPopupWindow::finish(kSettingPopup, m_isConfirmed, nullptr);
     if (m_isConfirmed) {
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestGuildMyGuildSettingSave(m_SettingRequestPoint, m_SettingRecruitType, m_SettingMark,
                                                 name.c_str(), comment.c_str());
         }

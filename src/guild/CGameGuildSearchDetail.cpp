@@ -9,6 +9,7 @@
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
+#include "main/CConfirmBox.h"
 #include "main/CGameMain.h"
 #include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
@@ -30,12 +31,6 @@ const CPopupSpec kUserInfoPopup = {CGuildMember::kCardLayout, CGuildMember::kCar
                                    CGameGuildSearchDetail::kUserInfoRunPosition};
 const CPopupSpec kJoinPopup = {CGameGuildSearchDetail::kJoinLayout, 318, 513, 512,
                                CGameGuildSearchDetail::kJoinRunPosition};
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
 
 // The list under the page stays untouchable while the page is up.
 void lockListUnder()
@@ -78,7 +73,7 @@ bool CGameGuildSearchDetail::init()
         return false;
     }
     (void)s_BackKeyRows;
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     m_From = net ? net->m_GuildSearchFrom : 0;
     return true;
 }
@@ -262,24 +257,23 @@ const CGuildMember* CGameGuildSearchDetail::getMember(int id) const
 // ---------------------------------------------------------------------------
 // Touches
 
+namespace {
+
+// The page's buttons that follow the drag rule.
+bool isPageButton(const std::string& name)
+{
+    return name == "button_emp" || name == "button_back" || name == "button_join";
+}
+
+} // namespace
+
 void CGameGuildSearchDetail::touchEvent(CRef* sender, CTouchEventType type)
 {
-    CGuildText::touchActivity();
+    std::string name;
+    if (!CGuildTabBar::takeTouch(this, sender, type, isPageButton, &name)) {
+        return;
+    }
     auto* widget = dynamic_cast<CWidget*>(sender);
-    if (!widget) {
-        return;
-    }
-    const std::string name = widget->getName();
-    if (name == "button_emp" || name == "button_back" || name == "button_join") {
-        if (!isPress(sender, type)) {
-            return;
-        }
-    } else if (type != CTouchEventType::ENDED) {
-        return;
-    }
-    if (CGuildTabBar::press(name)) {
-        return;
-    }
     if (name == "button_back") {
         touchBack();
     } else if (name == "button_join") {
@@ -367,25 +361,13 @@ void CGameGuildSearchDetail::setWindowJoinConfirm()
     if (!window) {
         return;
     }
-    CPopupWindow::setLabel(window, "title_1", getUiText(117));
-    CPopupWindow::setLabel(window, "title_2", getUiText(117));
-    CPopupWindow::setLabel(window, "monbuy_txt", getUiText(118));
-    CPopupWindow::setLabel(window, "cfm_txt", getUiText(119));
-    CPopupWindow::setLabel(window, "cancle_txt", getUiText(120));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameGuildSearchDetail::touchJoinConfirm);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameGuildSearchDetail::touchJoinConfirm);
+    CConfirmBox::setTexts(window, getUiText(117), getUiText(118), getUiText(119), getUiText(120));
+    CConfirmBox::setAnswers(window, this, &CGameGuildSearchDetail::touchJoinConfirm);
 }
 
 void CGameGuildSearchDetail::touchJoinConfirm(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
-        return;
-    }
-    if (CPopupWindow::isNamed(sender, "button_cfm")) {
-        m_isJoinConfirmed = true;
-    } else if (CPopupWindow::isNamed(sender, "button_cancle")) {
-        m_isJoinConfirmed = false;
-    } else {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isJoinConfirmed)) {
         return;
     }
     CPopupWindow::accept();
@@ -402,7 +384,7 @@ void CGameGuildSearchDetail::cbCloseJoinConfirm(CNode* /*node*/, void* /*data*/)
     CPopupWindow::finish(kJoinPopup, false, nullptr);
     lockListUnder();
     if (m_isJoinConfirmed) {
-        if (CNetworkManager* net = network()) {
+        if (CNetworkManager* net = CGameApp::getNetworkManager()) {
             net->RequestGuildSearchDetailJoin(m_Guild.m_GuildIdx, m_From);
         }
     }

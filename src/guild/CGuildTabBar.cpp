@@ -1,8 +1,10 @@
 #include "guild/CGuildTabBar.h"
 
 #include "app/CGameApp.h"
+#include "guild/CGuildText.h"
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
+#include "main/CGameListScreen.h"
 #include "main/CGameMain.h"
 #include "main/CGameScreen.h"
 #include "main/CPopupWindow.h"
@@ -72,13 +74,7 @@ CTouchGroup* CGuildTabBar::build(CGameScreen* screen, int ownTab)
         if (noClan && tab <= 2) {
             text = tab + 3;
         }
-        const char* caption = screen->getUiText(text);
-        const char* const formats[] = {"button_%d_txt", "button_%d_txt_0", "button_%d_off_txt"};
-        for (const char* format : formats) {
-            char name[32];
-            std::snprintf(name, sizeof(name), format, tab);
-            CWidgetSetter::setText(bar, name, caption);
-        }
+        CWidgetSetter::setTabCaption(bar, tab, screen->getUiText(text));
     }
     return bar;
 }
@@ -108,4 +104,23 @@ bool CGuildTabBar::press(const std::string& name)
         network->RequestGuildSearch(nullptr, 0);
     }
     return true;
+}
+
+bool CGuildTabBar::takeTouch(CGameListScreen* screen, CRef* sender, CTouchEventType type,
+                             const std::function<bool(const std::string&)>& isRowButton, std::string* name)
+{
+    CGuildText::touchActivity();
+    auto* widget = dynamic_cast<CWidget*>(sender);
+    if (!widget) {
+        return false;
+    }
+    *name = widget->getName();
+    if (isRowButton(*name)) {
+        if (!screen->isPress(sender, type)) {
+            return false;
+        }
+    } else if (type != CTouchEventType::ENDED) {
+        return false;
+    }
+    return !press(*name);
 }

@@ -8,8 +8,10 @@
 #include "kit/CWidgetSetter.h"
 #include "platform/ui/CTouchGroup.h"
 
+#include <functional>
 #include <string>
 
+class CGameListScreen;
 class CGameScreen;
 
 class CGuildTabBar {
@@ -44,7 +46,13 @@ public:
     // A tab pressed: the button sound and its request. False (nothing done)
     // when `name` is no tab.
     static bool press(const std::string& name);
+    // A clan screen's touch up to its own buttons: the player's activity,
+    // the drag rule (CGameListScreen::isPress) for the widgets `isRowButton`
+    // names and a plain touch end for the others, then the tabs. True, with
+    // the widget's name in `name`, when the screen's own buttons act.
+    static bool takeTouch(CGameListScreen* screen, CRef* sender, CTouchEventType type,
+                          const std::function<bool(const std::string&)>& isRowButton, std::string* name);
 
-private:
+  private:
     static CTouchGroup* build(CGameScreen* screen, int ownTab);
 };

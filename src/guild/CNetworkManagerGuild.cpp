@@ -125,18 +125,10 @@ void CNetworkManager::RequestGuildChatInput(const char* text)
 
 void CNetworkManager::CallbackGuildChatInput(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
-    CReply reply = getReply(response);
-    if (!reply) {
-        return;
-    }
-    reply = CReply();
-    main->setLoading(false);
-    RequestGuildChatRefresh();
-    setNavigatorTab(main);
+    finishActionReply(response, [this](CGameMain* main) {
+        RequestGuildChatRefresh();
+        setNavigatorTab(main);
+    });
 }
 
 void CNetworkManager::RequestGuildChatRefresh()
@@ -238,21 +230,13 @@ void CNetworkManager::RequestGuildSupportMonsterSend(int tid, int64_t cidx, int 
 
 void CNetworkManager::CallbackGuildSupportMonsterSend(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
-    CReply reply = getReply(response);
-    if (!reply) {
-        return;
-    }
-    reply = CReply();
-    main->setLoading(false);
-    if (CGameGuildChat* chat = main->m_GameGuildChat) {
-        main->setOneTimeMessage(chat->getUiText(145));
-    }
-    RequestGuildChatRefresh();
-    setNavigatorTab(main);
+    finishActionReply(response, [this](CGameMain* main) {
+        if (CGameGuildChat* chat = main->m_GameGuildChat) {
+            main->setOneTimeMessage(chat->getUiText(145));
+        }
+        RequestGuildChatRefresh();
+        setNavigatorTab(main);
+    });
 }
 
 // ---- Join list and search ----------------------------------------------------------
@@ -439,25 +423,21 @@ void CNetworkManager::RequestGuildCreateResult(int request_point, int recruit_ty
 
 void CNetworkManager::CallbackGuildCreateResult(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
-    CReply reply = getReply(response);
-    if (!reply) {
-        return;
-    }
-    const tinyxml2::XMLElement* founded = reply.child("guild_information");
-    if (founded && main->m_UserInfo) {
-        main->m_UserInfo->guild_idx = CReplyReader::intAttribute(founded, "gidx");
-        main->m_UserInfo->gold =
-            CGameGuildCreate::getGoldAfter(main->m_UserInfo->gold, CUtility::atoll(CReplyReader::textAttribute(founded, "gold")));
-        main->updateFrameUserInfo();
-    }
-    reply = CReply();
-    main->setLoading(false);
-    RequestGuildChat();
-    setNavigatorTab(main);
+    finishActionReply(
+        response,
+        [](CGameMain* main, const CReply& reply) {
+            const tinyxml2::XMLElement* founded = reply.child("guild_information");
+            if (founded && main->m_UserInfo) {
+                main->m_UserInfo->guild_idx = CReplyReader::intAttribute(founded, "gidx");
+                main->m_UserInfo->gold = CGameGuildCreate::getGoldAfter(
+                    main->m_UserInfo->gold, CUtility::atoll(CReplyReader::textAttribute(founded, "gold")));
+                main->updateFrameUserInfo();
+            }
+        },
+        [this](CGameMain* main) {
+            RequestGuildChat();
+            setNavigatorTab(main);
+        });
 }
 
 void CNetworkManager::RequestGuildMyGuild()
@@ -487,31 +467,27 @@ void CNetworkManager::CallbackGuildMyGuild(CHttpClient* /*client*/, CHttpRespons
 // The one-time message a membership reply may carry, then the next screen.
 void CNetworkManager::finishGuildMembership(CHttpResponse* response, bool left)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
-    CReply reply = getReply(response);
-    if (!reply) {
-        return;
-    }
-    if (const tinyxml2::XMLElement* message = reply.child("message")) {
-        const char* text = CReplyReader::textAttribute(message, "msg");
-        if (*text) {
-            main->setOneTimeMessage(text);
-        }
-    }
-    reply = CReply();
-    main->setLoading(false);
-    if (left) {
-        if (main->m_UserInfo) {
-            main->m_UserInfo->guild_idx = 0;
-        }
-        RequestGuildJoin();
-    } else {
-        RequestGuildMyGuild();
-    }
-    setNavigatorTab(main);
+    finishActionReply(
+        response,
+        [](CGameMain* main, const CReply& reply) {
+            if (const tinyxml2::XMLElement* message = reply.child("message")) {
+                const char* text = CReplyReader::textAttribute(message, "msg");
+                if (*text) {
+                    main->setOneTimeMessage(text);
+                }
+            }
+        },
+        [this, left](CGameMain* main) {
+            if (left) {
+                if (main->m_UserInfo) {
+                    main->m_UserInfo->guild_idx = 0;
+                }
+                RequestGuildJoin();
+            } else {
+                RequestGuildMyGuild();
+            }
+            setNavigatorTab(main);
+        });
 }
 
 void CNetworkManager::RequestGuildMyGuildLeave()
@@ -538,18 +514,10 @@ void CNetworkManager::RequestGuildMyGuildSettingSave(int request_point, int recr
 
 void CNetworkManager::CallbackGuildMyGuildSettingSave(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
-    CReply reply = getReply(response);
-    if (!reply) {
-        return;
-    }
-    reply = CReply();
-    main->setLoading(false);
-    RequestGuildMyGuild();
-    setNavigatorTab(main);
+    finishActionReply(response, [this](CGameMain* main) {
+        RequestGuildMyGuild();
+        setNavigatorTab(main);
+    });
 }
 
 void CNetworkManager::RequestGuildMyGuildNewUserConfirm(int tid, int cflg)

@@ -134,12 +134,6 @@ bool isListWidget(const std::string& name)
     return false;
 }
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = CGameMain::getInstance();
-    return main ? main->m_UserInfo : nullptr;
-}
-
 // A button made live with the screen's handler, or dead.
 void setButton(CTouchGroup* group, const char* name, bool live, CGameQuest* quest)
 {
@@ -470,7 +464,7 @@ void CGameQuest::setContents(float y, int row, const CStageRow& record)
             clear->loadTexture("localization/portuguese/btt_Clear.png");
         }
     }
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (row == 0 && info && info->mission_idx == 5 && info->mission_step == 1) {
         if (CSprite* ring = createTutorialRing()) {
             ring->setPosition(550, y - 130);
@@ -581,7 +575,7 @@ void CGameQuest::setContentBoss(float y, const char* caption, bool canSummon)
         setButton(group, "Button_boss_sum", false, this);
         setButton(group, "Button_boss_lock", false, this);
         setButton(group, "Button_boss_att", true, this);
-        if (CUserInfo* info = userInfo()) {
+        if (CUserInfo* info = CGameMain::getCurrentUserInfo()) {
             if (info->boss_idx == 0 && info->boss_midx == 0) {
                 info->boss_idx = m_Boss.boss_idx;
                 info->boss_midx = m_Boss.boss_midx;
@@ -691,7 +685,7 @@ void CGameQuest::scrollToNextRow()
 
 bool CGameQuest::isTutorialRefused(bool mainOnly, bool bossOnly)
 {
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     CGameMain* main = CGameMain::getInstance();
     if (!info || !main) {
         return false;

@@ -9,6 +9,7 @@
 #include "kit/CMonsterAnimation.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
+#include "main/CConfirmBox.h"
 #include "main/CGameMain.h"
 #include "main/CPopupWindow.h"
 #include "main/CRunPosition.h"
@@ -60,27 +61,16 @@ void openQuestion(CGameQuest* quest, const CPopupSpec& popupSpec, int firstText,
         }
         return;
     }
-    CWidgetSetter::setText(window, "title_1", quest->getUiText(firstText));
-    CWidgetSetter::setText(window, "title_2", quest->getUiText(firstText));
-    CWidgetSetter::setText(window, "monbuy_txt", quest->getUiText(firstText + 1));
-    CWidgetSetter::setText(window, "cfm_txt", quest->getUiText(firstText + 2));
-    CWidgetSetter::setText(window, "cancle_txt", quest->getUiText(firstText + 3));
-    CPopupWindow::wireButton(window, "button_cfm", quest, handler);
-    CPopupWindow::wireButton(window, "button_cancle", quest, handler);
+    CConfirmBox::setTexts(window, quest->getUiText(firstText), quest->getUiText(firstText + 1),
+                          quest->getUiText(firstText + 2), quest->getUiText(firstText + 3));
+    CConfirmBox::setAnswers(window, quest, handler);
 }
 
 // An answer to one of those questions: true, with the answer kept and the
 // press accepted, when the window is to close.
 bool takeAnswer(CGameQuest* quest, CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
-        return false;
-    }
-    if (CPopupWindow::isNamed(sender, "button_cfm")) {
-        quest->m_isWindowConfirmed = true;
-    } else if (CPopupWindow::isNamed(sender, "button_cancle")) {
-        quest->m_isWindowConfirmed = false;
-    } else {
+    if (!CConfirmBox::isAnswer(sender, type, &quest->m_isWindowConfirmed)) {
         return false;
     }
     CPopupWindow::accept();

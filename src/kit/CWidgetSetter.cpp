@@ -69,3 +69,12 @@ void CWidgetSetter::setLive(CWidget* widget, bool live)
     widget->setTouchEnabled(live);
     widget->setPressedActionEnabled(live);
 }
+
+void CWidgetSetter::setTabCaption(CTouchGroup* bar, int tab, const char* caption)
+{
+    for (const char* format : {"button_%d_txt", "button_%d_txt_0", "button_%d_off_txt"}) {
+        char name[32];
+        std::snprintf(name, sizeof(name), format, tab);
+        setText(bar, name, caption);
+    }
+}

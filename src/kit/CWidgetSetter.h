@@ -29,6 +29,9 @@ public:
     // Shows stars "<format>" 1..count (a printf pattern with one %d, the
     // game's own) for i < grade, hides the others.
     static void setStars(CTouchGroup* group, const char* format, int count, int grade);
+    // A tab bar's caption `caption` on tab `tab`'s three labels
+    // "button_<tab>_txt", "button_<tab>_txt_0" and "button_<tab>_off_txt".
+    static void setTabCaption(CTouchGroup* bar, int tab, const char* caption);
     // An image view's or a button's normal picture.
     static void setImage(CTouchGroup* group, const char* name, const std::string& file);
     static void setButtonImage(CTouchGroup* group, const char* name, const std::string& file);

@@ -1,6 +1,9 @@
 #include "main/CGameListScreen.h"
 
+#include "main/CGameMain.h"
 #include "platform/scene/CLayer.h"
+
+#include <algorithm>
 
 CGameListScreen::CGameListScreen(int runPosition, float band) : CGameScreen(runPosition), m_Band(band) {}
 
@@ -70,4 +73,32 @@ void CGameListScreen::setTouchCanceled(bool canceled)
 CNode* CGameListScreen::getListContainer() const
 {
     return m_ListContainer;
+}
+
+void CGameListScreen::setListHeightBelowBar(float listHeight, bool keepOffset, float offset)
+{
+    CGameMain* main = CGameMain::getInstance();
+    const CSize container(640, listHeight + 46);
+    if (m_ListContainer) {
+        m_ListContainer->setContentSize(container);
+    }
+    if (m_ListView && main) {
+        m_ListView->setContentSize(container);
+        const float top = -(listHeight - main->getContentHostHeight() + 103);
+        m_ListView->setContentOffset(CPoint(0, keepOffset ? offset : top), false);
+    }
+}
+
+void CGameListScreen::setListHeightInView(float listHeight, bool keepOffset, float offset)
+{
+    const CSize container(640, listHeight + 46);
+    if (m_ListContainer) {
+        m_ListContainer->setContentSize(container);
+    }
+    if (m_ListView) {
+        m_ListView->setContentSize(container);
+        const float top = m_ListView->getViewSize().height - container.height;
+        // A kept offset past the new top (the list shrank) stops at the top.
+        m_ListView->setContentOffset(CPoint(0, keepOffset ? std::max(offset, top) : top), false);
+    }
 }

@@ -27,6 +27,14 @@ public:
     // Makes the list: a vertical, bouncing drag list of `viewSize` at
     // `position` holding a new container, added to this screen at `z`.
     CDragList* addList(const CSize& viewSize, const CPoint& position = CPoint(0, 0), int z = 5);
+    // The list made `listHeight` (L) high: the container and the view's
+    // content 640 x (L + 46). setListHeightBelowBar opens it at
+    // -(L - H + 103), H the content host's height, or at `offset` when
+    // `keepOffset` (without the main scene only the container is sized);
+    // setListHeightInView opens it at its top in the view, a kept offset
+    // never past that top.
+    void setListHeightBelowBar(float listHeight, bool keepOffset = false, float offset = 0);
+    void setListHeightInView(float listHeight, bool keepOffset = false, float offset = 0);
 
     // The drag rule for a touch on a row button `sender`: began, moved and
     // cancelled go to the list; true only for a touch end that was no drag

@@ -135,6 +135,11 @@ CGameMain* CGameMain::getInstance()
     return s_Instance;
 }
 
+CUserInfo* CGameMain::getCurrentUserInfo()
+{
+    return s_Instance ? s_Instance->m_UserInfo : nullptr;
+}
+
 CScene* CGameMain::scene(CUserInfo* userInfo)
 {
     CScene* scene = CScene::create();

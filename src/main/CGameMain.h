@@ -139,6 +139,8 @@ public:
     // once that layer is destroyed, so that no late reply or call-back reaches
     // a freed main scene (reply handlers may also test the scene id 30).
     static CGameMain* getInstance();
+    // The player's record of the main scene; null without either.
+    static CUserInfo* getCurrentUserInfo();
     // The main scene built around the player record (ownership passes to the
     // layer; freed with it, or at once when the layer cannot be made): frame,
     // status bar, first mailbox check; the scene id becomes 30.

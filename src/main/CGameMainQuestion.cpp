@@ -8,6 +8,7 @@
 #include "app/CGateBridge.h"
 #include "kit/CGameSound.h"
 #include "kit/CUtility.h"
+#include "main/CConfirmBox.h"
 #include "main/CPopupWindow.h"
 #include "net/CUserInfo.h"
 #include "platform/ui/CTouchGroup.h"
@@ -62,13 +63,8 @@ const char* globalText(const CGameMain* main, int item)
 void setQuestionTexts(CGameMain* main, CTouchGroup* window, const char* title, const char* text,
                       void (CGameMain::*handler)(CRef*, CTouchEventType))
 {
-    CPopupWindow::setLabel(window, "title_1", title);
-    CPopupWindow::setLabel(window, "title_2", title);
-    CPopupWindow::setLabel(window, "monbuy_txt", text);
-    CPopupWindow::setLabel(window, "cfm_txt", globalText(main, kConfirmText));
-    CPopupWindow::setLabel(window, "cancle_txt", globalText(main, kCancelText));
-    CPopupWindow::wireButton(window, "button_cfm", main, handler);
-    CPopupWindow::wireButton(window, "button_cancle", main, handler);
+    CConfirmBox::setTexts(window, title, text, globalText(main, kConfirmText), globalText(main, kCancelText));
+    CConfirmBox::setAnswers(window, main, handler);
 }
 
 // A closed question lets go of its caller: the call-back is handed back, the

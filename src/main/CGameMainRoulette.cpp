@@ -33,12 +33,6 @@ CPopupSpec rouletteSpec(const CGameMain* main)
             position,        false,           position};
 }
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 const char* orEmpty(const char* text)
 {
     return text ? text : "";
@@ -208,7 +202,7 @@ void CGameMain::cbCloseMissionUniqueRoulette(CNode* /*node*/, void* /*data*/)
     }
     // Either way the next request keeps the scene locked until its reply.
     CPopupWindow::remove(rouletteSpec(this));
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (!manager) {
         setTouch(true);
         return;

@@ -59,18 +59,6 @@ const bool s_isResultRow = CRunPosition::registerPopup(
         }
     });
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = CGameMain::getInstance();
-    return main ? main->m_UserInfo : nullptr;
-}
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 bool isListedGrade(int grade)
 {
     return grade >= CGameMonsterCombination::kFirstGrade && grade <= CGameMonsterCombination::kLastGrade;
@@ -198,16 +186,7 @@ void CGameMonsterCombination::setDisplayFrame()
 
 void CGameMonsterCombination::setListHeight(float listHeight, bool keepOffset, float offset)
 {
-    const CSize container(640, listHeight + kContainerExtra);
-    if (m_ListContainer) {
-        m_ListContainer->setContentSize(container);
-    }
-    if (m_ListView) {
-        m_ListView->setContentSize(container);
-        const float top = m_ListView->getViewSize().height - container.height;
-        // A kept offset past the new top (the list shrank) stops at the top.
-        m_ListView->setContentOffset(CPoint(0, keepOffset ? std::max(offset, top) : top), false);
-    }
+    setListHeightInView(listHeight, keepOffset, offset);
 }
 
 void CGameMonsterCombination::setGameContents()
@@ -313,7 +292,7 @@ void CGameMonsterCombination::setMonsterEntry(int column, float y, const CEntry&
     m_ListContainer->addChild(row, 10, kRowTagBase + entry.id);
     CUtility::setWidgetChildColorFlag(row->getWidgetByName(CPopupWindow::kPanelName), true);
 
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info && (info->mission_combination_idx == 2 || info->mission_combination_idx == 3) &&
         info->mission_combination_step == 0 && entry.idx == kTutorialKind) {
         info->mission_combination_step = 1;
@@ -410,7 +389,7 @@ void CGameMonsterCombination::pressBackKey()
 {
     CGameMain* main = CGameMain::getInstance();
     CTouchGroup* panel = getPanel();
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (main && panel && panel->isTouchEnabled() && info && info->mission_combination_idx == 0) {
         CWidget* right = panel->getWidgetByName("mon_nn_ri");
         CWidget* left = panel->getWidgetByName("mon_nn_le");
@@ -429,7 +408,7 @@ void CGameMonsterCombination::pressBackKey()
 void CGameMonsterCombination::touchEvent(CRef* sender, CTouchEventType type)
 {
     CPopupWindow::isPressed(sender, type); // the player's activity, whatever the event
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     const bool tutorial = info && info->mission_combination_idx == kTutorialCounter;
     const int step = info ? info->mission_combination_step : 0;
     // The tutorial keeps the player on this screen and its two slots.
@@ -458,7 +437,7 @@ void CGameMonsterCombination::touchEvent(CRef* sender, CTouchEventType type)
         if (CPopupWindow::isNamed(sender, "btt_mix_on")) {
             const CEntry* left = getEntry(m_SlotIndex[0]);
             const CEntry* right = getEntry(m_SlotIndex[1]);
-            CNetworkManager* manager = network();
+            CNetworkManager* manager = CGameApp::getNetworkManager();
             if (!left || !right || !manager) {
                 return;
             }
@@ -524,7 +503,7 @@ void CGameMonsterCombination::setWindowCombination(int gold, int gem, int probab
         main->setTouch(true);
         return;
     }
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info && info->mission_combination_idx == kTutorialCounter && info->mission_combination_step == 4) {
         const float windowHeight = CDirector::getInstance()->getWinSize().height;
         CTutorialRing::addTo(main, CPoint(454, 80 + (windowHeight - kPricePopup.m_Height) / 2));
@@ -577,8 +556,8 @@ void CGameMonsterCombination::touchCombination(CRef* sender, CTouchEventType typ
     }
     m_isGotoShop = false;
     CGameMain* main = CGameMain::getInstance();
-    CUserInfo* info = userInfo();
-    CNetworkManager* manager = network();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (!main || !info) {
         return;
     }
@@ -773,8 +752,8 @@ void CGameMonsterCombination::cbCloseResult(CNode* /*node*/, void* /*data*/)
     if (main) {
         main->setRunPosition(kRunPosition, 0);
     }
-    CNetworkManager* manager = network();
-    CUserInfo* info = userInfo();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (!manager) {
         if (main) {
             main->setTouch(true);

@@ -31,18 +31,6 @@ const char* const kGradeImages[CGameMonsterGuild::kGrades] = {"common",  "uncomm
 const char* const kGradeLabels[CGameMonsterGuild::kGrades] = {"gr_common", "gr_uncommon", "gr_rare",   "gr_legend",
                                                               "gr_epic",   "gr_demigod",  "gr_god"};
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = CGameMain::getInstance();
-    return main ? main->m_UserInfo : nullptr;
-}
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 float windowHeight()
 {
     return CDirector::getInstance()->getWinSize().height;
@@ -139,15 +127,7 @@ void CGameMonsterGuild::setDisplayFrame()
 
 void CGameMonsterGuild::setListHeight(float listHeight)
 {
-    CGameMain* main = CGameMain::getInstance();
-    const CSize container(640, listHeight + kContainerExtra);
-    if (m_ListContainer) {
-        m_ListContainer->setContentSize(container);
-    }
-    if (m_ListView && main) {
-        m_ListView->setContentSize(container);
-        m_ListView->setContentOffset(CPoint(0, -(listHeight - main->getContentHostHeight() + 103)), false);
-    }
+    setListHeightBelowBar(listHeight);
 }
 
 void CGameMonsterGuild::setGameContents()
@@ -237,7 +217,7 @@ void CGameMonsterGuild::setGradeBar(float y, int grade)
 
 void CGameMonsterGuild::setMonsterEntry(int column, float y, const CNormalMonsterEntry& entry)
 {
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     entry.addCell(m_ListContainer, column, y, info ? info->level : 0, this, &CGameMonsterGuild::touchEvent);
 }
 
@@ -253,7 +233,7 @@ void CGameMonsterGuild::touchEvent(CRef* sender, CTouchEventType type)
     if (!isPress(sender, type)) {
         return;
     }
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (CPopupWindow::isNamed(sender, "monster_nn")) {
         const CNormalMonsterEntry* entry = getEntry(CNormalMonsterEntry::getCellId(sender));
         if (!entry) {

@@ -46,21 +46,9 @@ const char* const kGradeTabs[CGameMonsterNormal::kGrades][2] = {
     {"button_leg_on", "button_leg_off"}, {"button_epi_on", "button_epi_off"}, {"button_dem_on", "button_dem_off"},
 };
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = CGameMain::getInstance();
-    return main ? main->m_UserInfo : nullptr;
-}
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 const char* globalText(int n)
 {
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     return info ? info->getText(n) : "";
 }
 
@@ -135,7 +123,7 @@ CTouchGroup* CGameMonsterNormal::getHeader() const
 
 bool CGameMonsterNormal::isBuyTutorial(int step) const
 {
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     return info && info->mission_monsterbuy_idx == 2 && info->mission_monsterbuy_step == step;
 }
 
@@ -162,15 +150,7 @@ void CGameMonsterNormal::setDisplayFrame()
 
 void CGameMonsterNormal::setListHeight(float listHeight)
 {
-    CGameMain* main = CGameMain::getInstance();
-    const CSize container(640, listHeight + kContainerExtra);
-    if (m_ListContainer) {
-        m_ListContainer->setContentSize(container);
-    }
-    if (m_ListView && main) {
-        m_ListView->setContentSize(container);
-        m_ListView->setContentOffset(CPoint(0, -(listHeight - main->getContentHostHeight() + 103)), false);
-    }
+    setListHeightBelowBar(listHeight);
 }
 
 void CGameMonsterNormal::setGameContents()
@@ -236,7 +216,7 @@ void CGameMonsterNormal::setEntries(std::vector<CNormalMonsterEntry> entries)
 
 void CGameMonsterNormal::setMonsterEntry(int column, float y, const CNormalMonsterEntry& entry)
 {
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     entry.addCell(m_ListContainer, column, y, info ? info->level : 0, this, &CGameMonsterNormal::touchEvent);
     if (info && (info->mission_monsterbuy_idx == 1 || info->mission_monsterbuy_idx == 2) &&
         entry.idx == kTutorialKind) {
@@ -265,7 +245,7 @@ void CGameMonsterNormal::setContentsBuyMonsterBall(float y)
 void CGameMonsterNormal::touchEvent(CRef* sender, CTouchEventType type)
 {
     CPopupWindow::isPressed(sender, type); // the player's activity, whatever the event
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (const int tab = CMonsterTabBar::getTab(sender)) {
         if (type != CTouchEventType::ENDED) {
             return;
@@ -312,7 +292,7 @@ void CGameMonsterNormal::touchEvent(CRef* sender, CTouchEventType type)
         return;
     }
     m_SelectedIndex = entry->id;
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info && info->mission_monsterbuy_idx == 2) {
         if (entry->idx != kTutorialKind) {
             refuseByTutorial(kTextTutorialRefusal);
@@ -383,7 +363,7 @@ void CGameMonsterNormal::touchMonsterInfo(CRef* sender, CTouchEventType type)
     if (!entry) {
         return;
     }
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     const bool underTutorial = isBuyTutorialKind();
     const int64_t owned = entry->getShownCount();
     if (CPopupWindow::isNamed(sender, "button_wclose")) {
@@ -429,10 +409,10 @@ void CGameMonsterNormal::setCloseMonsterInfo()
 void CGameMonsterNormal::cbCloseMonsterInfo(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kInfoPopup, false, nullptr);
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info && info->mission_monsterbuy_idx == 2 && info->mission_monsterbuy_step == 2) {
         info->mission_monsterbuy_idx = 0;
-        if (CNetworkManager* manager = network()) {
+        if (CNetworkManager* manager = CGameApp::getNetworkManager()) {
             manager->RequestMissionMonsterBuySave(0);
         }
     }
@@ -482,7 +462,7 @@ void CGameMonsterNormal::openCountPopup(bool buying)
         CWidgetSetter::setVisible(window, "scost_jewel_icon", inGems);
         rules.m_Total = [copy](int64_t count) { return getBuyTotal(copy, count); };
         rules.m_isShort = [inGems](int64_t total) {
-            const CUserInfo* player = userInfo();
+            const CUserInfo* player = CGameMain::getCurrentUserInfo();
             if (!player) {
                 return true;
             }
@@ -554,7 +534,7 @@ void CGameMonsterNormal::touchMonsterBuy(CRef* sender, CTouchEventType type)
             return;
         }
         if (underTutorial) {
-            if (CUserInfo* info = userInfo()) {
+            if (CUserInfo* info = CGameMain::getCurrentUserInfo()) {
                 info->mission_monsterbuy_step = 2;
             }
             removeRing(CGameMain::getInstance());
@@ -600,7 +580,7 @@ void CGameMonsterNormal::cbCloseMonsterBuy(CNode* /*node*/, void* /*data*/)
     m_CountSelector.stopRepeat();
     CPopupWindow::finish(kBuyPopup, m_isConfirmed, CPopupWindow::getWindow(kInfoPopup));
     const CNormalMonsterEntry* entry = getSelected();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (m_isConfirmed && entry && manager) {
         manager->RequestMonsterNormalTransaction(entry->idx, static_cast<int>(m_CountSelector.m_Count));
     }
@@ -611,7 +591,7 @@ void CGameMonsterNormal::cbCloseMonsterSale(CNode* /*node*/, void* /*data*/)
     m_CountSelector.stopRepeat();
     CPopupWindow::finish(kSalePopup, m_isConfirmed, CPopupWindow::getWindow(kInfoPopup));
     const CNormalMonsterEntry* entry = getSelected();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (m_isConfirmed && entry && manager) {
         manager->RequestMonsterNormalTransaction(entry->idx, -static_cast<int>(m_CountSelector.m_Count));
     }

@@ -56,18 +56,6 @@ const bool s_isResultRow = CRunPosition::registerPopup(
         }
     });
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = CGameMain::getInstance();
-    return main ? main->m_UserInfo : nullptr;
-}
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 int rowsOf(int count)
 {
     return count > 0 ? (count - 1) / CGameMonsterReinforcement::kColumns + 1 : 0;
@@ -153,7 +141,7 @@ bool CGameMonsterReinforcement::init()
         return false;
     }
     // The list refills the town's four monsters.
-    if (CUserInfo* info = userInfo()) {
+    if (CUserInfo* info = CGameMain::getCurrentUserInfo()) {
         for (int i = 0; i < CUserInfo::kUniqueSlots; ++i) {
             info->monster_unique_idx[i] = 0;
             info->monster_unique_midx[i] = 0;
@@ -300,15 +288,7 @@ void CGameMonsterReinforcement::setDisplayFrame()
 
 void CGameMonsterReinforcement::setListHeight(float listHeight, bool keepOffset, float offset)
 {
-    const CSize container(640, listHeight + kContainerExtra);
-    if (m_ListContainer) {
-        m_ListContainer->setContentSize(container);
-    }
-    if (m_ListView) {
-        m_ListView->setContentSize(container);
-        const float top = m_ListView->getViewSize().height - container.height;
-        m_ListView->setContentOffset(CPoint(0, keepOffset ? std::max(offset, top) : top), false);
-    }
+    setListHeightInView(listHeight, keepOffset, offset);
 }
 
 void CGameMonsterReinforcement::setGameContents()
@@ -382,7 +362,7 @@ void CGameMonsterReinforcement::setEntries(std::vector<CNormalEntry> normal, std
     // Every unique monster holds its place (grades 1 and 2 get no row).
     for (const CUniqueMonsterEntry& entry : unique) {
         m_Unique[static_cast<size_t>(entry.id)] = entry;
-        entry.copyToTown(userInfo());
+        entry.copyToTown(CGameMain::getCurrentUserInfo());
     }
     if (!m_ListContainer) {
         return;
@@ -442,7 +422,7 @@ void CGameMonsterReinforcement::setMonsterNormalEntry(int column, float y, const
     row->setPosition(4 + 128 * static_cast<float>(column), y - 224);
     m_ListContainer->addChild(row, 10, kNormalTagBase + entry.id);
     CUtility::setWidgetChildColorFlag(row->getWidgetByName(CPopupWindow::kPanelName), true);
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     // The ring tests the main track's step word.
     if (info && info->mission_combination_idx >= 4 && info->mission_combination_idx <= 8 && info->mission_step == 0 &&
         entry.idx == kTutorialKind) {
@@ -599,7 +579,7 @@ void CGameMonsterReinforcement::pressBackKey()
 {
     CGameMain* main = CGameMain::getInstance();
     CTouchGroup* panel = getPanel();
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (main && panel && panel->isTouchEnabled() && info && info->mission_combination_idx == 0) {
         if (isMonsterAdded(1)) {
             setMonsterRemove(1);
@@ -616,7 +596,7 @@ void CGameMonsterReinforcement::pressBackKey()
 void CGameMonsterReinforcement::touchEvent(CRef* sender, CTouchEventType type)
 {
     CPopupWindow::isPressed(sender, type); // the player's activity, whatever the event
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     const int counter = info ? info->mission_combination_idx : 0;
     const int step = info ? info->mission_combination_step : 0;
     const bool choosing = counter == 7 || counter == 8;
@@ -632,7 +612,7 @@ void CGameMonsterReinforcement::touchEvent(CRef* sender, CTouchEventType type)
         }
         return false;
     };
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     CGameMain* main = CGameMain::getInstance();
     const bool isRow = CPopupWindow::isNamed(sender, "monster_nn") || CPopupWindow::isNamed(sender, "monster_kk");
     if (!isRow) {
@@ -756,7 +736,7 @@ void CGameMonsterReinforcement::setWindowReinforcement(int gold, int attackMin, 
         main->setTouch(true);
         return;
     }
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info && info->mission_combination_idx == 9 && info->mission_combination_step == 1) {
         const float windowHeight = CDirector::getInstance()->getWinSize().height;
         CTutorialRing::addTo(main, CPoint(320, 60 + (windowHeight - kPricePopup.m_Height) / 2));
@@ -815,8 +795,8 @@ void CGameMonsterReinforcement::touchReinforcement(CRef* sender, CTouchEventType
     }
     m_isGotoShop = false;
     CGameMain* main = CGameMain::getInstance();
-    CUserInfo* info = userInfo();
-    CNetworkManager* manager = network();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (!main || !info) {
         return;
     }
@@ -964,7 +944,7 @@ void CGameMonsterReinforcement::setWindowResult()
     CUniqueMonsterEntry::addPanelMonster(window, "info_mon_mix", CMonsterTable::isKind(m_NewIdx),
                                          CMonsterTable::getImageGrade(m_NewIdx), CMonsterTable::getImageIndex(m_NewIdx));
     if (CUserInfo* info = main->m_UserInfo) {
-        if (CNetworkManager* manager = network()) {
+        if (CNetworkManager* manager = CGameApp::getNetworkManager()) {
             info->gold = std::clamp<int64_t>(manager->m_ReinforceGold, 0, CUserInfo::kGoldCap);
         }
         main->updateFrameUserInfo();
@@ -994,7 +974,7 @@ void CGameMonsterReinforcement::cbCloseResult(CNode* /*node*/, void* /*data*/)
     if (main) {
         main->setRunPosition(kRunPosition, 0);
     }
-    if (CNetworkManager* manager = network()) {
+    if (CNetworkManager* manager = CGameApp::getNetworkManager()) {
         manager->RequestMonsterReinforcementList(true);
     } else if (main) {
         main->setTouch(true);

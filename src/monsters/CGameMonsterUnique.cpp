@@ -6,6 +6,7 @@
 #include "kit/CSaturating.h"
 #include "kit/CUtility.h"
 #include "kit/CWidgetSetter.h"
+#include "main/CConfirmBox.h"
 #include "main/CGameMain.h"
 #include "main/CRunPosition.h"
 #include "monsters/CMonsterTabBar.h"
@@ -31,19 +32,6 @@ const bool s_isLeaderRow = CRunPosition::registerPopup(CGameMonsterUnique::kLead
 const bool s_isSaleRow = CRunPosition::registerPopup(CGameMonsterUnique::kSalePopup.m_RunPosition,
                                                      CGameMonsterUnique::kSalePopup.m_WindowTag, "w_button_close_rr");
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = CGameMain::getInstance();
-    return main ? main->m_UserInfo : nullptr;
-}
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
-
 std::string fraction(int64_t shown, int64_t of)
 {
     char text[64];
@@ -68,7 +56,7 @@ bool CGameMonsterUnique::init()
     m_AttackKey.fill(0);
     m_DefenseKey.fill(0);
     // The list refills the town's four monsters.
-    if (CUserInfo* info = userInfo()) {
+    if (CUserInfo* info = CGameMain::getCurrentUserInfo()) {
         for (int i = 0; i < CUserInfo::kUniqueSlots; ++i) {
             info->monster_unique_idx[i] = 0;
             info->monster_unique_midx[i] = 0;
@@ -141,16 +129,7 @@ void CGameMonsterUnique::setDisplayFrame()
 
 void CGameMonsterUnique::setListHeight(float listHeight, bool keepOffset, float offset)
 {
-    CGameMain* main = CGameMain::getInstance();
-    const CSize container(640, listHeight + kContainerExtra);
-    if (m_ListContainer) {
-        m_ListContainer->setContentSize(container);
-    }
-    if (m_ListView && main) {
-        m_ListView->setContentSize(container);
-        const float top = -(listHeight - main->getContentHostHeight() + 103);
-        m_ListView->setContentOffset(CPoint(0, keepOffset ? offset : top), false);
-    }
+    setListHeightBelowBar(listHeight, keepOffset, offset);
 }
 
 void CGameMonsterUnique::setGameContents()
@@ -214,7 +193,7 @@ void CGameMonsterUnique::setMonsterUniqueEntry(int column, float y, const CUniqu
     CWidgetSetter::setVisible(cell, "lead_icon", isLeader);
     CWidgetSetter::setVisible(cell, "batt_icon", false);
     CWidgetSetter::setVisible(cell, "def_icon", false);
-    entry.copyToTown(userInfo());
+    entry.copyToTown(CGameMain::getCurrentUserInfo());
 }
 
 void CGameMonsterUnique::setSortMonsterList()
@@ -277,7 +256,7 @@ void CGameMonsterUnique::touchEvent(CRef* sender, CTouchEventType type)
     if (!isPress(sender, type)) {
         return;
     }
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (CPopupWindow::isNamed(sender, "monster_kk")) {
         const CUniqueMonsterEntry* entry = getEntry(CUniqueMonsterEntry::getCellId(sender));
         if (!entry) {
@@ -393,7 +372,7 @@ void CGameMonsterUnique::cbCloseUniqueInfo(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::remove(kInfoPopup);
     CPopupWindow::restoreRunPosition(kInfoPopup);
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     CGameMain* main = CGameMain::getInstance();
     switch (m_InfoChoice) {
     case kInfoAuction:
@@ -480,7 +459,7 @@ void CGameMonsterUnique::cbCloseUniqueSale(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kSalePopup, m_isConfirmed, CPopupWindow::getWindow(kInfoPopup));
     const CUniqueMonsterEntry* entry = getSelected();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (m_isConfirmed && entry && manager) {
         manager->RequestMonsterUniqueSelling(entry->getRequestIdx());
     }
@@ -502,25 +481,13 @@ void CGameMonsterUnique::setWindowSetDelegate()
         main->setTouchChildNode(CPopupWindow::getWindow(kInfoPopup), true);
         return;
     }
-    CWidgetSetter::setText(window, "title_1", getUiText(84));
-    CWidgetSetter::setText(window, "title_2", getUiText(84));
-    CWidgetSetter::setText(window, "monbuy_txt", getUiText(85));
-    CWidgetSetter::setText(window, "cfm_txt", getUiText(86));
-    CWidgetSetter::setText(window, "cancle_txt", getUiText(87));
-    CPopupWindow::wireButton(window, "button_cfm", this, &CGameMonsterUnique::touchSetDelegate);
-    CPopupWindow::wireButton(window, "button_cancle", this, &CGameMonsterUnique::touchSetDelegate);
+    CConfirmBox::setTexts(window, getUiText(84), getUiText(85), getUiText(86), getUiText(87));
+    CConfirmBox::setAnswers(window, this, &CGameMonsterUnique::touchSetDelegate);
 }
 
 void CGameMonsterUnique::touchSetDelegate(CRef* sender, CTouchEventType type)
 {
-    if (!CPopupWindow::isPressed(sender, type)) {
-        return;
-    }
-    if (CPopupWindow::isNamed(sender, "button_cancle")) {
-        m_isConfirmed = false;
-    } else if (CPopupWindow::isNamed(sender, "button_cfm")) {
-        m_isConfirmed = true;
-    } else {
+    if (!CConfirmBox::isAnswer(sender, type, &m_isConfirmed)) {
         return;
     }
     CPopupWindow::accept();
@@ -536,7 +503,7 @@ void CGameMonsterUnique::cbCloseSetDelegate(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kLeaderPopup, m_isConfirmed, CPopupWindow::getWindow(kInfoPopup));
     const CUniqueMonsterEntry* entry = getSelected();
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (m_isConfirmed && entry && manager) {
         manager->RequestMonsterUniqueSetDelegate(entry->getRequestIdx());
     }

@@ -42,12 +42,6 @@ CUserInfo* currentUserInfo()
     return main ? main->m_UserInfo : nullptr;
 }
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 } // namespace
 
 bool CMonsterTabBar::isCombinationStart(const CUserInfo* info)
@@ -139,7 +133,7 @@ int CMonsterTabBar::getTab(CRef* sender)
 
 void CMonsterTabBar::press(int tab)
 {
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     if (!manager || tab < 1 || tab > kTabs) {
         return;
     }

@@ -262,26 +262,18 @@ void CNetworkManager::RequestMonsterUniqueSetDelegate(int umidx)
 
 void CNetworkManager::CallbackMonsterUniqueSetDelegate(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
-    CReply reply = getReply(response);
-    if (!reply) {
-        return;
-    }
-    reply = CReply();
-    main->setLoading(false);
-    main->setTouch(false);
-    CGameMonsterUnique* screen = main->m_GameMonsterUnique;
-    if (!screen) {
-        main->setTouch(true);
-        return;
-    }
-    main->setOneTimeMessage(screen->getUiText(88));
-    screen->m_InfoChoice = CGameMonsterUnique::kInfoLeaderSet;
-    screen->setCloseUniqueInfo();
-    highlightMonsterTab(main);
+    finishActionReply(response, [](CGameMain* main) {
+        main->setTouch(false);
+        CGameMonsterUnique* screen = main->m_GameMonsterUnique;
+        if (!screen) {
+            main->setTouch(true);
+            return;
+        }
+        main->setOneTimeMessage(screen->getUiText(88));
+        screen->m_InfoChoice = CGameMonsterUnique::kInfoLeaderSet;
+        screen->setCloseUniqueInfo();
+        highlightMonsterTab(main);
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -328,18 +320,10 @@ void CNetworkManager::RequestMonsterGuildRequestMonster(const char* chatMessage)
 
 void CNetworkManager::CallbackMonsterGuildRequestMonster(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
-    CReply reply = getReply(response);
-    if (!reply) {
-        return;
-    }
-    reply = CReply();
-    main->setLoading(false);
-    if (CGameMonsterGuild* screen = main->m_GameMonsterGuild) {
-        main->setOneTimeMessage(screen->getUiText(80));
-    }
-    highlightMonsterTab(main);
+    finishActionReply(response, [](CGameMain* main) {
+        if (CGameMonsterGuild* screen = main->m_GameMonsterGuild) {
+            main->setOneTimeMessage(screen->getUiText(80));
+        }
+        highlightMonsterTab(main);
+    });
 }

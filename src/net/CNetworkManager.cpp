@@ -300,6 +300,12 @@ void CNetworkManager::setMainLoading(bool on)
     }
 }
 
+void CNetworkManager::releaseReply(CGameMain* main, CReply& reply)
+{
+    reply = CReply();
+    main->setLoading(false);
+}
+
 void CNetworkManager::sendScreenRequest(const char* path, const char* query,
                                         void (CNetworkManager::*handler)(CHttpClient*, CHttpResponse*))
 {

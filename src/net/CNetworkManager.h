@@ -652,6 +652,29 @@ private:
     static CGameMain* currentMainScene();
     // The loading layer of the main scene (when there is one) on or off.
     static void setMainLoading(bool on);
+    // An action's reply: nothing without the main scene or when the reply
+    // failed (its error shown); else `read` sees the reply, the reply is let
+    // go, the loading layer goes off, and `act` follows on the main scene.
+    template <typename Read, typename Act> void finishActionReply(CHttpResponse* response, Read read, Act act)
+    {
+        CGameMain* main = currentMainScene();
+        if (!main) {
+            return;
+        }
+        CReply reply = getReply(response);
+        if (!reply) {
+            return;
+        }
+        read(main, reply);
+        releaseReply(main, reply);
+        act(main);
+    }
+    template <typename Act> void finishActionReply(CHttpResponse* response, Act act)
+    {
+        finishActionReply(response, [](CGameMain*, const CReply&) {}, act);
+    }
+    // The reply let go, then the main scene's loading layer off.
+    static void releaseReply(CGameMain* main, CReply& reply);
     // The stamped game-server request of a screen: loading layer on, then
     // the send.
     void sendScreenRequest(const char* path, const char* query,

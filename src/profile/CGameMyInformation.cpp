@@ -44,18 +44,6 @@ CGameMain* mainScene()
     return CGameMain::getInstance();
 }
 
-CUserInfo* userInfo()
-{
-    CGameMain* main = mainScene();
-    return main ? main->m_UserInfo : nullptr;
-}
-
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 void noteActivity()
 {
     if (CGameMain* main = mainScene()) {
@@ -223,7 +211,7 @@ CTouchGroup* CGameMyInformation::getListGroup(int tag) const
 
 bool CGameMyInformation::isMainTutorialStatStep() const
 {
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     return info && info->mission_idx == 7 && info->mission_step == 1;
 }
 
@@ -260,12 +248,7 @@ void CGameMyInformation::setDisplayFrame(int tab)
             } else {
                 Set::setLive(title, off, this, &CGameMyInformation::touchEvent);
             }
-            const char* caption = getUiText(47 + i);
-            for (const char* format : {"button_%d_txt", "button_%d_txt_0", "button_%d_off_txt"}) {
-                char name[32];
-                std::snprintf(name, sizeof(name), format, i);
-                Set::setText(title, name, caption);
-            }
+            Set::setTabCaption(title, i, getUiText(47 + i));
         }
         if (CWidget* mark = title->getWidgetByName("warning_allim_1")) {
             mark->runAction(CRepeatForever::create(CSequence::create(CDelayTime::create(0.18f), CFadeOut::create(0.28f),
@@ -342,7 +325,7 @@ void CGameMyInformation::setUserInfo(float y, int statPoint, int statHp, int sta
     Set::setText(page, "def_percent", getWinRate(defWin, defLose));
 
     // 3. Name and level; 5. experience; 6. trophies.
-    const CUserInfo* info = userInfo();
+    const CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (info) {
         Set::setText(page, "id", info->name);
         char level[32];
@@ -626,12 +609,12 @@ void CGameMyInformation::touchEvent(CRef* sender, CTouchEventType type)
         return;
     }
     const bool isTab = name == "button_1_off" || name == "button_2_off" || name == "button_3_off";
-    CUserInfo* info = userInfo();
+    CUserInfo* info = CGameMain::getCurrentUserInfo();
     if (isMainTutorialStatStep() && (isTab || name == "button_get" || isItem)) {
         CPopupWindow::refuse(info ? info->getText(kTutorialRefusalText) : "");
         return;
     }
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (isTab) {
         CGameSound::playEFF(CPopupWindow::kButtonSound);
         if (net) {
@@ -879,14 +862,14 @@ void CGameMyInformation::setCloseStatPoint()
 void CGameMyInformation::cbCloseStatPoint(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kStatPointPopup, false, nullptr);
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (!net) {
         return;
     }
     if (m_isConfirmed) {
         net->RequestMyInformationSetStatPoint(m_AddedHp, m_AddedEnergy, m_AddedPower, m_AddedAttack, m_AddedDefense);
     } else if (isMainTutorialStatStep()) {
-        userInfo()->mission_idx = 8;
+        CGameMain::getCurrentUserInfo()->mission_idx = 8;
         net->RequestMissionSave(8);
     }
 }
@@ -954,7 +937,7 @@ void CGameMyInformation::setCloseItemInfo()
 void CGameMyInformation::cbCloseItemInfo(CNode* /*node*/, void* /*data*/)
 {
     CPopupWindow::finish(kItemInfoPopup, false, nullptr);
-    CNetworkManager* net = network();
+    CNetworkManager* net = CGameApp::getNetworkManager();
     if (m_isConfirmed && net && m_SelectedIndex >= 0 && m_SelectedIndex < m_ItemCount) {
         net->RequestMyInformationItemSale(m_ItemIdx[static_cast<size_t>(m_SelectedIndex)], 1);
     }

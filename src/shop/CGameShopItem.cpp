@@ -99,11 +99,7 @@ CTouchGroup* CGameShopItem::addTabBar(CGameListScreen* shop, int tab, float scre
         }
         const int labels[3] = {0, 55, 1};
         for (int i = 1; i <= 3; ++i) {
-            for (const char* pattern : {"button_%d_txt", "button_%d_txt_0", "button_%d_off_txt"}) {
-                char name[32];
-                std::snprintf(name, sizeof(name), pattern, i);
-                CWidgetSetter::setText(bar, name, shop->getUiText(labels[i - 1]));
-            }
+            CWidgetSetter::setTabCaption(bar, i, shop->getUiText(labels[i - 1]));
         }
     }
     const float viewHeight = std::max(0.0f, screenHeight - 57);

@@ -37,12 +37,6 @@ std::string itemPicture(int kind)
     return file;
 }
 
-CNetworkManager* network()
-{
-    CGameApp* app = CGameApp::getInstance();
-    return app ? app->m_NetworkManager : nullptr;
-}
-
 void refuse(const char* text)
 {
     CPopupWindow::refuse(text);
@@ -195,7 +189,7 @@ void CGameShopItem::setCloseBuyOnePiece()
 void CGameShopItem::cbCloseBuyOnePiece(CNode* /*node*/, void* /*data*/)
 {
     const CRow* row = getRow(m_SelectedIndex);
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     const bool confirmed = m_isConfirmed && row && manager;
     CPopupWindow::finish(kBuyOnePiece, confirmed, nullptr);
     if (!confirmed) {
@@ -298,7 +292,7 @@ void CGameShopItem::setCloseChangeNick()
 
 void CGameShopItem::cbCloseChangeNick(CNode* /*node*/, void* /*data*/)
 {
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     const bool confirmed = m_isConfirmed && manager;
     CPopupWindow::finish(kChangeNick, confirmed, nullptr);
     if (confirmed) {
@@ -456,7 +450,7 @@ void CGameShopItem::setCloseBuyComplete()
 
 void CGameShopItem::cbCloseBuyComplete(CNode* /*node*/, void* /*data*/)
 {
-    CNetworkManager* manager = network();
+    CNetworkManager* manager = CGameApp::getNetworkManager();
     CPopupWindow::finish(kBuyComplete, manager != nullptr, nullptr);
     if (manager) {
         manager->RequestShopItem(m_ShopTab, true, -1);

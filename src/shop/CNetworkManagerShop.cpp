@@ -227,32 +227,29 @@ void CNetworkManager::RequestShopItemBuyNickName(const char* nick)
 
 void CNetworkManager::CallbackShopItemBuyNickName(CHttpClient* /*client*/, CHttpResponse* response)
 {
-    CGameMain* main = currentMainScene();
-    if (!main) {
-        return;
-    }
-    CReply reply = getReply(response);
-    if (!reply) {
-        return;
-    }
-    const tinyxml2::XMLElement* result = reply.child("result");
-    const int64_t priceGem = CReplyReader::intAttribute(result, "price_gem");
-    if (checkVipRaise(main, result)) {
-        RequestUserAbilityValueForGame();
-    }
-    reply = CReply();
-    main->setLoading(false);
-    spendGems(main, priceGem);
-    CGameShopItem* shop = main->m_GameShopItem;
-    CUserInfo* info = main->m_UserInfo;
-    if (shop && info) {
-        info->setName(shop->m_NewNickname);
-    }
-    main->updateFrameUserInfo();
-    if (shop) {
-        main->setOneTimeMessage(CUtility::formatServerText(shop->getUiText(20), shop->m_NewNickname));
-    }
-    setShopTab(main);
+    int64_t priceGem = 0;
+    finishActionReply(
+        response,
+        [this, &priceGem](CGameMain* main, const CReply& reply) {
+            const tinyxml2::XMLElement* result = reply.child("result");
+            priceGem = CReplyReader::intAttribute(result, "price_gem");
+            if (checkVipRaise(main, result)) {
+                RequestUserAbilityValueForGame();
+            }
+        },
+        [&priceGem](CGameMain* main) {
+            spendGems(main, priceGem);
+            CGameShopItem* shop = main->m_GameShopItem;
+            CUserInfo* info = main->m_UserInfo;
+            if (shop && info) {
+                info->setName(shop->m_NewNickname);
+            }
+            main->updateFrameUserInfo();
+            if (shop) {
+                main->setOneTimeMessage(CUtility::formatServerText(shop->getUiText(20), shop->m_NewNickname));
+            }
+            setShopTab(main);
+        });
 }
 
 // ---- Monster-ball draws -----------------------------------------------------------

@@ -2,12 +2,7 @@
 // up, of the kind they use it as.
 #include <gtest/gtest.h>
 
-#include "platform/ui/CButton.h"
-#include "platform/ui/CImageView.h"
-#include "platform/ui/CLayout.h"
-#include "platform/ui/CLayoutReader.h"
-#include "platform/ui/CTextLabel.h"
-#include "platform/ui/CTouchGroup.h"
+#include "support/CLayoutCheck.h"
 
 #include <cstdio>
 #include <string>
@@ -15,33 +10,15 @@
 
 namespace {
 
-enum class EKind { Button, Image, Label, Panel };
+using EKind = EWidgetKind;
 
-struct CNamed {
-    std::string name;
-    EKind kind;
-};
+using CNamed = CNamedWidget;
 
 struct CLayoutCase {
     const char* file;
     float height;
     std::vector<CNamed> widgets;
 };
-
-bool isKind(CWidget* widget, EKind kind)
-{
-    switch (kind) {
-    case EKind::Button:
-        return dynamic_cast<CButton*>(widget) != nullptr;
-    case EKind::Image:
-        return dynamic_cast<CImageView*>(widget) != nullptr;
-    case EKind::Label:
-        return dynamic_cast<CTextLabel*>(widget) != nullptr;
-    case EKind::Panel:
-        return dynamic_cast<CLayout*>(widget) != nullptr;
-    }
-    return false;
-}
 
 // Widgets named by a pattern with one %d (or one %s) over the given parts.
 std::vector<CNamed> each(const char* format, int first, int last, EKind kind)
@@ -232,14 +209,7 @@ std::vector<CLayoutCase> cases()
 TEST(CAuctionLayoutTest, EveryLayoutHoldsItsWidgetsOfTheirKind)
 {
     for (const CLayoutCase& c : cases()) {
-        CWidget* root = CLayoutReader::getInstance()->widgetFromJsonFile(c.file);
-        ASSERT_NE(root, nullptr) << c.file;
-        CTouchGroup* group = CTouchGroup::create();
-        group->addWidget(root);
-        EXPECT_FLOAT_EQ(root->getSize().height, c.height) << c.file;
-        for (const CNamed& w : c.widgets) {
-            EXPECT_TRUE(isKind(group->getWidgetByName(w.name), w.kind)) << c.file << ": " << w.name;
-        }
+        CLayoutCheck::expectHolds(c.file, c.height, c.widgets);
     }
 }
 

@@ -3,13 +3,9 @@
 // result overlay holds its two named animations.
 #include <gtest/gtest.h>
 
-#include "platform/ui/CButton.h"
-#include "platform/ui/CImageView.h"
-#include "platform/ui/CLayout.h"
+#include "support/CLayoutCheck.h"
+
 #include "platform/ui/CLayoutAnimationManager.h"
-#include "platform/ui/CLayoutReader.h"
-#include "platform/ui/CTextLabel.h"
-#include "platform/ui/CTouchGroup.h"
 
 #include <cstdio>
 #include <string>
@@ -17,29 +13,15 @@
 
 namespace {
 
-enum class EKind { Button, Image, Label, Panel };
+using EKind = EWidgetKind;
 
-struct CNamed {
-    std::string name;
-    EKind kind;
-};
+using CNamed = CNamedWidget;
 
 struct CLayoutCase {
     const char* file;
     float height;
     std::vector<CNamed> widgets;
 };
-
-bool isKind(CWidget* widget, EKind kind)
-{
-    switch (kind) {
-    case EKind::Button: return dynamic_cast<CButton*>(widget) != nullptr;
-    case EKind::Image: return dynamic_cast<CImageView*>(widget) != nullptr;
-    case EKind::Label: return dynamic_cast<CTextLabel*>(widget) != nullptr;
-    case EKind::Panel: return dynamic_cast<CLayout*>(widget) != nullptr;
-    }
-    return false;
-}
 
 // Names of a kind: plain ones, and "%d" patterns 1..5 ("%s" for both sides).
 std::vector<CNamed> named(EKind kind, std::initializer_list<const char*> names)
@@ -135,14 +117,7 @@ std::vector<CLayoutCase> cases()
 TEST(CCombineLayoutTest, EveryLayoutHoldsItsWidgetsOfTheirKind)
 {
     for (const CLayoutCase& c : cases()) {
-        CWidget* root = CLayoutReader::getInstance()->widgetFromJsonFile(c.file);
-        ASSERT_NE(root, nullptr) << c.file;
-        CTouchGroup* group = CTouchGroup::create();
-        group->addWidget(root);
-        EXPECT_FLOAT_EQ(root->getSize().height, c.height) << c.file;
-        for (const CNamed& w : c.widgets) {
-            EXPECT_TRUE(isKind(group->getWidgetByName(w.name), w.kind)) << c.file << ": " << w.name;
-        }
+        CLayoutCheck::expectHolds(c.file, c.height, c.widgets);
     }
     CLayoutAnimationManager* animations = CLayoutAnimationManager::getInstance();
     EXPECT_TRUE(animations->hasAnimation("NewProject_1.json", "capture00"));

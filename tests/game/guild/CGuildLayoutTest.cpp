@@ -3,24 +3,22 @@
 
 #include "game/guild/CGuildFixture.h"
 
-#include "platform/ui/CButton.h"
-#include "platform/ui/CImageView.h"
-#include "platform/ui/CLayout.h"
+#include "support/CLayoutCheck.h"
 
 namespace {
 
 using namespace guildtest;
 
-enum class EKind { Button, Label, Image, Panel };
+using EKind = EWidgetKind;
 
 struct CLayoutCase {
     const char* m_File;
-    std::vector<std::pair<std::string, EKind>> m_Widgets;
+    std::vector<CNamedWidget> m_Widgets;
 };
 
-std::vector<std::pair<std::string, EKind>> numbered(const char* format, int first, int last, EKind kind)
+std::vector<CNamedWidget> numbered(const char* format, int first, int last, EKind kind)
 {
-    std::vector<std::pair<std::string, EKind>> widgets;
+    std::vector<CNamedWidget> widgets;
     for (int i = first; i <= last; ++i) {
         char name[64];
         std::snprintf(name, sizeof(name), format, i);
@@ -29,9 +27,9 @@ std::vector<std::pair<std::string, EKind>> numbered(const char* format, int firs
     return widgets;
 }
 
-std::vector<std::pair<std::string, EKind>> join(std::vector<std::vector<std::pair<std::string, EKind>>> parts)
+std::vector<CNamedWidget> join(std::vector<std::vector<CNamedWidget>> parts)
 {
-    std::vector<std::pair<std::string, EKind>> all;
+    std::vector<CNamedWidget> all;
     for (auto& part : parts) {
         all.insert(all.end(), part.begin(), part.end());
     }
@@ -46,12 +44,12 @@ TEST_F(CGuildLayoutTest, EveryClanLayoutHoldsItsWidgets)
     const auto L = EKind::Label;
     const auto I = EKind::Image;
     const auto P = EKind::Panel;
-    const auto row = [&](std::vector<std::pair<std::string, EKind>> extra) {
+    const auto row = [&](std::vector<CNamedWidget> extra) {
         return join({{{"cha_kk", B}, {"name_txt", L}, {"time_num", L}}, numbered("star_k_%d", 1, 5, I), extra});
     };
     const auto clanRow = [&](bool ranking) {
-        std::vector<std::pair<std::string, EKind>> widgets = {{"clanname_txt", L}, {"mem_num", L}, {"trp_num", L},
-                                                              {"clan_mark", I},    {"ic_trop", I}, {"button_emp", B}};
+        std::vector<CNamedWidget> widgets = {{"clanname_txt", L}, {"mem_num", L}, {"trp_num", L},
+                                             {"clan_mark", I},    {"ic_trop", I}, {"button_emp", B}};
         if (ranking) {
             widgets.insert(widgets.end(), {{"lank_num", L}, {"ic_upup", I}, {"ic_up", I}, {"up_num", L},
                                            {"ic_dw", I}, {"dw_num", L}, {"rank_same", I}});
@@ -153,28 +151,7 @@ TEST_F(CGuildLayoutTest, EveryClanLayoutHoldsItsWidgets)
         {"uieditor/clanUi_clansearch.json", {{"sch_txt", L}, {"find_txt", L}, {"button_empty", P}, {"button_sch", B}}},
     };
     for (const CLayoutCase& c : cases) {
-        SCOPED_TRACE(c.m_File);
-        CTouchGroup* group = CWidgetSetter::loadGroup(c.m_File);
-        ASSERT_NE(group, nullptr);
-        for (const auto& widget : c.m_Widgets) {
-            SCOPED_TRACE(widget.first);
-            CWidget* found = group->getWidgetByName(widget.first.c_str());
-            ASSERT_NE(found, nullptr);
-            switch (widget.second) {
-            case EKind::Button:
-                EXPECT_NE(dynamic_cast<CButton*>(found), nullptr);
-                break;
-            case EKind::Label:
-                EXPECT_NE(dynamic_cast<CTextLabel*>(found), nullptr);
-                break;
-            case EKind::Image:
-                EXPECT_NE(dynamic_cast<CImageView*>(found), nullptr);
-                break;
-            case EKind::Panel:
-                EXPECT_NE(dynamic_cast<CLayout*>(found), nullptr);
-                break;
-            }
-        }
+        CLayoutCheck::expectHolds(c.m_File, -1, c.m_Widgets);
     }
 }
 

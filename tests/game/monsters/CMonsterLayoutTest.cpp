@@ -2,44 +2,22 @@
 // screens look up, of the kind they use it as.
 #include <gtest/gtest.h>
 
-#include "platform/ui/CButton.h"
-#include "platform/ui/CImageView.h"
-#include "platform/ui/CLayout.h"
-#include "platform/ui/CLayoutReader.h"
-#include "platform/ui/CSlider.h"
-#include "platform/ui/CTextLabel.h"
-#include "platform/ui/CTouchGroup.h"
+#include "support/CLayoutCheck.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-enum class EKind { Button, Image, Label, Panel, Slider, Any };
+using EKind = EWidgetKind;
 
-struct CNamed {
-    std::string name;
-    EKind kind;
-};
+using CNamed = CNamedWidget;
 
 struct CLayoutCase {
     const char* file;
     float height;
     std::vector<CNamed> widgets;
 };
-
-bool isKind(CWidget* widget, EKind kind)
-{
-    switch (kind) {
-    case EKind::Button: return dynamic_cast<CButton*>(widget) != nullptr;
-    case EKind::Image: return dynamic_cast<CImageView*>(widget) != nullptr;
-    case EKind::Label: return dynamic_cast<CTextLabel*>(widget) != nullptr;
-    case EKind::Panel: return dynamic_cast<CLayout*>(widget) != nullptr;
-    case EKind::Slider: return dynamic_cast<CSlider*>(widget) != nullptr;
-    case EKind::Any: return widget != nullptr;
-    }
-    return false;
-}
 
 std::vector<CNamed> numbered(const char* format, int first, int last, EKind kind)
 {
@@ -158,15 +136,7 @@ class CMonsterLayoutTest : public ::testing::Test {};
 TEST_F(CMonsterLayoutTest, EveryLayoutHoldsItsWidgetsOfTheirKind)
 {
     for (const CLayoutCase& c : cases()) {
-        CWidget* root = CLayoutReader::getInstance()->widgetFromJsonFile(c.file);
-        ASSERT_NE(root, nullptr) << c.file;
-        CTouchGroup* group = CTouchGroup::create();
-        group->addWidget(root);
-        EXPECT_FLOAT_EQ(root->getSize().height, c.height) << c.file;
-        for (const CNamed& w : c.widgets) {
-            CWidget* widget = group->getWidgetByName(w.name);
-            EXPECT_TRUE(isKind(widget, w.kind)) << c.file << ": " << w.name;
-        }
+        CLayoutCheck::expectHolds(c.file, c.height, c.widgets);
     }
 }
 

@@ -1,12 +1,8 @@
 // Every layout of the shops holds every widget the screens look up, of the
 // kind they use it as, and the draw animations they play.
-#include "platform/ui/CButton.h"
-#include "platform/ui/CImageView.h"
-#include "platform/ui/CLayout.h"
 #include "platform/ui/CLayoutAnimationManager.h"
 #include "platform/ui/CLayoutReader.h"
-#include "platform/ui/CTextLabel.h"
-#include "platform/ui/CTouchGroup.h"
+#include "support/CLayoutCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +11,16 @@
 
 namespace {
 
-enum class EKind { Panel, Button, Image, Label };
+using EKind = EWidgetKind;
 
 struct CLayoutCase {
     const char* m_File;
-    std::vector<std::pair<std::string, EKind>> m_Widgets;
+    std::vector<CNamedWidget> m_Widgets;
 };
 
-bool isKind(CWidget* widget, EKind kind)
+std::vector<CNamedWidget> labels(std::initializer_list<const char*> names)
 {
-    switch (kind) {
-    case EKind::Panel: return dynamic_cast<CLayout*>(widget) != nullptr;
-    case EKind::Button: return dynamic_cast<CButton*>(widget) != nullptr;
-    case EKind::Image: return dynamic_cast<CImageView*>(widget) != nullptr;
-    case EKind::Label: return dynamic_cast<CTextLabel*>(widget) != nullptr;
-    }
-    return false;
-}
-
-std::vector<std::pair<std::string, EKind>> labels(std::initializer_list<const char*> names)
-{
-    std::vector<std::pair<std::string, EKind>> out;
+    std::vector<CNamedWidget> out;
     for (const char* name : names) {
         out.emplace_back(name, EKind::Label);
     }
@@ -135,14 +120,7 @@ std::vector<CLayoutCase> cases()
 TEST(CShopLayoutTest, EveryLayoutHoldsItsWidgetsOfTheirKinds)
 {
     for (const CLayoutCase& layout : cases()) {
-        SCOPED_TRACE(layout.m_File);
-        CWidget* root = CLayoutReader::getInstance()->widgetFromJsonFile(layout.m_File);
-        ASSERT_NE(root, nullptr);
-        CTouchGroup* group = CTouchGroup::create();
-        group->addWidget(root);
-        for (const auto& [name, kind] : layout.m_Widgets) {
-            EXPECT_TRUE(isKind(group->getWidgetByName(name), kind)) << name;
-        }
+        CLayoutCheck::expectHolds(layout.m_File, -1, layout.m_Widgets);
     }
 }
 
