@@ -7,13 +7,13 @@
 
 CPopupSpec CGuildMarkChooser::getSpec(int windowTag, int runPosition)
 {
-    CPopupSpec spec;
-    spec.m_Layout = kLayout;
-    spec.m_Height = kHeight;
-    spec.m_WindowTag = windowTag;
-    spec.m_DimTag = windowTag - 1;
-    spec.m_RunPosition = runPosition;
-    return spec;
+    CPopupSpec popup;
+    popup.m_Layout = kLayout;
+    popup.m_Height = kHeight;
+    popup.m_WindowTag = windowTag;
+    popup.m_DimTag = windowTag - 1;
+    popup.m_RunPosition = runPosition;
+    return popup;
 }
 
 std::string CGuildMarkChooser::getButtonName(int mark)

@@ -25,9 +25,9 @@ public:
     // Opens the chooser with `screen`'s text 8 as its title and every button
     // wired to `handler`.
     template <typename T>
-    static CTouchGroup* open(const CPopupSpec& spec, T* screen, void (T::*handler)(CRef*, CTouchEventType))
+    static CTouchGroup* open(const CPopupSpec& popup, T* screen, void (T::*handler)(CRef*, CTouchEventType))
     {
-        CTouchGroup* window = CPopupWindow::open(spec);
+        CTouchGroup* window = CPopupWindow::open(popup);
         if (!window) {
             return nullptr;
         }

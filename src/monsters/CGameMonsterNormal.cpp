@@ -428,9 +428,9 @@ void CGameMonsterNormal::openCountPopup(bool buying)
     if (!entry || !main) {
         return;
     }
-    const CPopupSpec& spec = buying ? kBuyPopup : kSalePopup;
+    const CPopupSpec& popup = buying ? kBuyPopup : kSalePopup;
     main->setTouch(false);
-    CTouchGroup* window = CPopupWindow::open(spec);
+    CTouchGroup* window = CPopupWindow::open(popup);
     if (!window) {
         main->setTouchChildNode(CPopupWindow::getWindow(kInfoPopup), true);
         return;
@@ -446,7 +446,7 @@ void CGameMonsterNormal::openCountPopup(bool buying)
     }
     const int64_t owned = entry->getShownCount();
     CCountSelector::CRules rules;
-    rules.m_WindowTag = spec.m_WindowTag;
+    rules.m_WindowTag = popup.m_WindowTag;
     const CNormalMonsterEntry copy = *entry;
     if (buying) {
         if (isBuyTutorialKind()) {

@@ -189,8 +189,8 @@ TEST_F(CUniqueMonsterViewTest, UnknownKindKeepsTheLayoutsIcon)
 
 TEST_F(CUniqueMonsterViewTest, PanelFillsNamesSkillRankCommentStatsStarsElementAndMonster)
 {
-    const CPopupSpec spec{"uieditor/monsterUi_ww_kkmon_info.json", 669, 257, 256, 41};
-    CTouchGroup* popup = CPopupWindow::open(spec);
+    const CPopupSpec popupSpec{"uieditor/monsterUi_ww_kkmon_info.json", 669, 257, 256, 41};
+    CTouchGroup* popup = CPopupWindow::open(popupSpec);
     ASSERT_NE(popup, nullptr);
     m_Entry.setPanel(popup, m_Entry.request_level);
     EXPECT_EQ(labelIn(popup, "name_01"), "Dread Ancient Wyrm");
@@ -229,8 +229,8 @@ TEST_F(CUniqueMonsterViewTest, PanelFillsNamesSkillRankCommentStatsStarsElementA
 
 TEST_F(CUniqueMonsterViewTest, LongCommentScrollsFromItsTopAndNoSkillShowsABlank)
 {
-    const CPopupSpec spec{"uieditor/monsterUi_ww_kkmon_info.json", 669, 257, 256, 41};
-    CTouchGroup* popup = CPopupWindow::open(spec);
+    const CPopupSpec popupSpec{"uieditor/monsterUi_ww_kkmon_info.json", 669, 257, 256, 41};
+    CTouchGroup* popup = CPopupWindow::open(popupSpec);
     ASSERT_NE(popup, nullptr);
     m_Entry.skill_0 = 0;
     m_Entry.comment = std::string(40, 'w');
