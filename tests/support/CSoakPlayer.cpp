@@ -3,7 +3,9 @@
 #include "app/CGameApp.h"
 #include "app/CGameLoading.h"
 #include "main/CGameMain.h"
+#include "main/CRunPosition.h"
 #include "net/CNetworkManager.h"
+#include "settings/CGameSettingOption.h"
 #include "activity/CActivityStandIn.h"
 #include "platform/audio/CAudioEngine.h"
 #include "platform/base/CAutoreleasePool.h"
@@ -11,6 +13,7 @@
 #include "platform/base/CLog.h"
 #include "platform/scene/CDirector.h"
 #include "platform/scene/CScene.h"
+#include "platform/ui/CTouchGroup.h"
 
 #include <malloc.h>
 #include <unistd.h>
@@ -184,6 +187,54 @@ bool CSoakPlayer::idleLogoutAndBack(CSoakFigures* figures)
     return isMain();
 }
 
+bool CSoakPlayer::changeLanguageAndBack(CSoakFigures* figures)
+{
+    CGameMain* main = CGameMain::getInstance();
+    // The daily bonus of the last login may still be open: the back key
+    // closes it.
+    if (main && main->getRunPosition() != CRunPosition::kHome) {
+        m_Driver.back();
+        m_Driver.stepSeconds(1);
+    }
+    if (!main || !m_Driver.tap("button_setting")) {
+        figures->m_Error = "no settings button";
+        return false;
+    }
+    m_Driver.settle();
+    m_Driver.stepSeconds(1);
+    // The current language's button opens the window of languages; French,
+    // then its confirmation.
+    if (!m_Driver.tap("button_eng")) {
+        figures->m_Error = std::string("no language button; settings screen ") +
+                           (main->m_GameSettingOption ? "shown" : "not shown") + ", requests " +
+                           std::to_string(m_Driver.queries("/setting.php").size());
+        return false;
+    }
+    m_Driver.stepSeconds(0.5);
+    CTouchGroup* languages = dynamic_cast<CTouchGroup*>(main->getChildByTag(CGameSettingOption::kLanguageWindowTag));
+    CWidget* french = languages ? languages->getWidgetByName("button_fra") : nullptr;
+    if (!french || !m_Driver.tapNode(french)) {
+        figures->m_Error = "no language window";
+        return false;
+    }
+    m_Driver.stepSeconds(0.5);
+    CTouchGroup* confirm = dynamic_cast<CTouchGroup*>(main->getChildByTag(CGameSettingOption::kConfirmWindowTag));
+    CWidget* yes = confirm ? confirm->getWidgetByName("button_cfm") : nullptr;
+    if (!yes || !m_Driver.tapNode(yes)) {
+        figures->m_Error = "no language confirmation";
+        return false;
+    }
+    if (!m_Driver.stepUntil([] { return CGameLoading::getInstance() != nullptr; }, 600) ||
+        !m_Driver.stepUntil(isMain, 3000)) {
+        figures->m_Error = "no login after the language change";
+        return false;
+    }
+    m_Driver.stepSeconds(3);
+    m_Driver.settle();
+    ++figures->m_LanguageChanges;
+    return isMain();
+}
+
 bool CSoakPlayer::play(double minutes, int idleEvery, CSoakFigures* figures)
 {
     *figures = CSoakFigures();
@@ -214,6 +265,9 @@ bool CSoakPlayer::play(double minutes, int idleEvery, CSoakFigures* figures)
             figures->m_Error = "warm-up round " + std::to_string(number);
             return false;
         }
+    }
+    if (!changeLanguageAndBack(figures)) {
+        return false;
     }
     CAutoreleasePool::getInstance()->drain();
     figures->m_WarmRssKb = residentKb();

@@ -15,6 +15,7 @@ struct CSoakFigures {
     int m_Taps = 0; // taps that landed on a shown widget
     int m_Fights = 0;
     int m_Relogins = 0;
+    int m_LanguageChanges = 0;
     double m_VirtualSeconds = 0;
     std::string m_Error; // empty when the play went as scripted
 };
@@ -38,6 +39,9 @@ private:
     bool login();
     bool round(int number, int idleEvery, CSoakFigures* figures);
     bool idleLogoutAndBack(CSoakFigures* figures);
+    // The settings' language tab: another language confirmed, and the game
+    // logged in again in it.
+    bool changeLanguageAndBack(CSoakFigures* figures);
     void tapIfShown(const char* name, double seconds, CSoakFigures* figures);
 
     CDriver m_Driver;

@@ -28,6 +28,7 @@ TEST(CSoakTest, AFewMinutesOfPlayKeepMemoryFlat)
     EXPECT_GE(figures.m_Rounds, 6);
     EXPECT_GT(figures.m_Taps, 10 * figures.m_Rounds);
     EXPECT_GE(figures.m_Relogins, 2);
+    EXPECT_EQ(figures.m_LanguageChanges, 1);
     EXPECT_EQ(figures.m_Fights, figures.m_Rounds);
     if (kIsResidentMeasured) {
         EXPECT_LT(figures.m_EndRssKb - figures.m_WarmRssKb, 1024)
