@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -226,6 +227,14 @@ void CFixtureWorld::attach(CLoopbackServer* server)
     }
     setPlaceholder("HOST", server->getHost());
     setPlaceholder("PORT", std::to_string(server->getPort()));
+    // The server answers from its own copy of the world: a request still in
+    // flight when a test's world goes (a late poll) reads nothing freed.
+    auto copy = std::make_shared<CFixtureWorld>();
+    copy->m_Folder = m_Folder;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        copy->m_Placeholders = m_Placeholders;
+    }
     server->setReplyProvider(
-        [this](const CLoopbackRequest& request, CLoopbackReply* reply) { return findReply(request, reply); });
+        [copy](const CLoopbackRequest& request, CLoopbackReply* reply) { return copy->findReply(request, reply); });
 }

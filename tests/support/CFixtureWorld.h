@@ -38,7 +38,8 @@ class CFixtureWorld {
     void setPlaceholder(const std::string& name, const std::string& value);
     std::string substitute(const std::string& text) const;
 
-    // Sets HOST and PORT from a started server and answers its requests.
+    // Sets HOST and PORT from a started server and answers its requests
+    // (from a copy of the world made now, which the server keeps).
     void attach(CLoopbackServer* server);
 
     // The query's pairs, split at "&" and the first "=", as they stand.
