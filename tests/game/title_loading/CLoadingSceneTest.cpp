@@ -324,7 +324,10 @@ TEST_F(CLoadingSceneTest, ReturnFromTheBackgroundAlwaysStartsANewLogin)
     CGameLoading* second = CGameLoading::getInstance();
     ASSERT_NE(second, first);
     EXPECT_TRUE(CDirector::getInstance()->isTransitioning());
-    EXPECT_FLOAT_EQ(second->getProgress(), 0.2f);
+    // Started over: at its first step, or past its login already when the
+    // loopback answered within the frames the return took; never further.
+    EXPECT_GE(second->getProgress(), 0.2f);
+    EXPECT_LE(second->getProgress(), 0.4f);
     // A second foreground call without a background does nothing more.
     m_App->applicationWillEnterForeground();
     EXPECT_EQ(CGameLoading::getInstance(), second);
